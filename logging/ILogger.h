@@ -1,0 +1,17 @@
+#pragma once
+
+#include "logging/LogComponents.h"
+
+#include <string>
+
+namespace ember {
+
+// A destination for finished log lines. Called only on the logging thread.
+class ILogger {
+public:
+    virtual ~ILogger() = default;
+    // `line` carries no line end.
+    virtual void log(const std::string& line, const LogComponents& record) = 0;
+};
+
+}  // namespace ember
