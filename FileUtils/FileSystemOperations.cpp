@@ -1,0 +1,205 @@
+#include "FileUtils/FileOperationHook.h"
+#include "FileUtils/FileUtils.h"
+#include "FileUtils/TreeRemoval.h"
+#include "common/StringUtils.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <direct.h>
+#include <filesystem>
+#include <io.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using fileutils_detail::announceOperation;
+
+bool FileUtils::exists(const std::wstring& path) {
+    announceOperation("FileUtils::exists");
+    struct _stat64i32 status {};
+    return _wstat64i32(path.c_str(), &status) == 0;
+}
+
+bool FileUtils::exists(const std::string& path) {
+    announceOperation("FileUtils::exists");
+    struct _stat64 status {};
+    return _wstat64(toWide(path).c_str(), &status) == 0;
+}
+
+bool FileUtils::remove(const std::string& path) {
+    announceOperation("FileUtils::remove");
+    return _wremove(toWide(path).c_str()) == 0;
+}
+
+bool FileUtils::remove(const std::wstring& path) {
+    announceOperation("FileUtils::remove");
+    return _wremove(path.c_str()) == 0;
+}
+
+bool FileUtils::mkdirIfNotExistsRecursive(const std::string& path) {
+    announceOperation("FileUtils::mkdirIfNotExistsRecursive");
+    if (dirExists(path)) {
+        return true;
+    }
+    fs::path folder(toWide(path));
+    if (folder.filename().empty()) {
+        folder = folder.parent_path();
+    }
+    std::error_code ignored;
+    return fs::create_directories(folder, ignored);
+}
+
+bool FileUtils::dirExists(const std::string& path) {
+    announceOperation("FileUtils::dirExists");
+    struct _stat64i32 status {};
+    return _wstat64i32(toWide(path).c_str(), &status) == 0 && (status.st_mode & _S_IFDIR) != 0;
+}
+
+bool FileUtils::mkdir(const std::string& path) {
+    announceOperation("FileUtils::mkdir");
+    return _wmkdir(toWide(path).c_str()) == 0;
+}
+
+bool FileUtils::mkdirIfNotExists(const std::string& path) {
+    announceOperation("FileUtils::mkdirIfNotExists");
+    return dirExists(path) || mkdir(path);
+}
+
+bool FileUtils::rename(const std::string& from, const std::string& to) {
+    announceOperation("FileUtils::rename");
+    return _wrename(toWide(from).c_str(), toWide(to).c_str()) == 0;
+}
+
+RenameResult FileUtils::renameWithMessage(const std::string& from, const std::string& to) {
+    announceOperation("FileUtils::renameWithMessage");
+    if (_wrename(toWide(from).c_str(), toWide(to).c_str()) == 0) {
+        return {true, ""};
+    }
+    const int error = errno;
+    return {false, "Could not rename '" + from + "' to '" + to + "'.  errno was " + std::to_string(error) + "\n"};
+}
+
+bool FileUtils::removeEmptyDir(const std::string& path) {
+    announceOperation("FileUtils::removeEmptyDir");
+    return _wrmdir(toWide(path).c_str()) == 0;
+}
+
+bool FileUtils::removeNonEmptyDir(const std::string& path, std::error_code& error) {
+    announceOperation("FileUtils::removeNonEmptyDir");
+    const std::uintmax_t removed = fileutils_detail::removeTreeWithoutFollowingLinks(toWide(path), error);
+    return removed > 0 && !error;
+}
+
+bool FileUtils::isPosixFileSystem() { return false; }
+
+bool FileUtils::isWindowsFileSystem() { return true; }
+
+void FileUtils::moveDirectory(const std::string& from, const std::string& to, std::error_code& error) {
+    announceOperation("FileUtils::moveDirectory");
+    fs::rename(fs::path(from), fs::path(to), error);
+}
+
+bool FileUtils::moveDirectoryContents(const std::string& from, const std::string& to, std::error_code& error) {
+    announceOperation("FileUtils::moveDirectoryContents");
+    const fs::path source(toWide(from));
+    const fs::path target(toWide(to));
+    fs::recursive_directory_iterator entries(source, error);
+    if (error) {
+        return false;
+    }
+    // A failure to advance throws, as the iterator's own increment does.
+    for (; entries != fs::recursive_directory_iterator(); ++entries) {
+        const fs::path entryPath = entries->path();
+        const fs::path relativePath = fs::relative(entryPath, source, error);
+        if (error) {
+            return false;
+        }
+        const fs::path destination = target / relativePath;
+        if (fs::is_symlink(fs::symlink_status(entryPath))) {
+            fs::create_directories(destination.parent_path(), error);
+            if (error) {
+                return false;
+            }
+            fs::rename(entryPath, destination, error);
+            if (error) {
+                error.clear();
+                fs::copy_symlink(entryPath, destination, error);
+                if (!error) {
+                    fs::remove(entryPath, error);
+                }
+                if (error) {
+                    return false;
+                }
+            }
+        } else if (fs::is_directory(entryPath)) {
+            fs::create_directories(destination, error);
+            if (error) {
+                return false;
+            }
+        } else {
+            fs::create_directories(destination.parent_path(), error);
+            if (error) {
+                return false;
+            }
+            fs::rename(entryPath, destination, error);
+            if (error) {
+                error.clear();
+                fs::copy_file(entryPath, destination, fs::copy_options::overwrite_existing, error);
+                if (!error) {
+                    fs::remove(entryPath, error);
+                }
+                if (error) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool FileUtils::copyFile(const std::string& source, const std::string& destination) {
+    announceOperation("FileUtils::copyFile");
+    return CopyFileW(toWide(source).c_str(), toWide(destination).c_str(), FALSE) != FALSE;
+}
+
+bool FileUtils::copyFileIfDifferent(const std::string& source, const std::string& destination) {
+    announceOperation("FileUtils::copyFileIfDifferent");
+    // Judged by size alone.
+    if (getFileSize(destination) == getFileSize(source)) {
+        return false;
+    }
+    remove(destination);
+    return copyFile(source, destination);
+}
+
+bool FileUtils::copyDirectory(const std::string& source, const std::string& destination) {
+    announceOperation("FileUtils::copyDirectory");
+    try {
+        const fs::path sourcePath(source);
+        const fs::path destinationPath(destination);
+        if (!fs::is_directory(fs::status(sourcePath))) {
+            return false;
+        }
+        std::error_code error;
+        if (dirExists(destination) && !removeNonEmptyDir(destination, error)) {
+            return false;
+        }
+        if (!fs::exists(destinationPath)) {
+            fs::create_directories(destinationPath);
+        }
+        fs::copy(sourcePath, destinationPath, fs::copy_options::recursive);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+FileDetails FileUtils::getFileDetails(const std::string& path) {
+    announceOperation("FileUtils::getFileDetails");
+    struct _stat64 status {};
+    if (_wstat64(toWide(path).c_str(), &status) != 0) {
+        return {};
+    }
+    return {status.st_ctime, status.st_mtime, status.st_size, true};
+}

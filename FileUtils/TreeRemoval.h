@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+namespace fileutils_detail {
+
+// Deletes a file or a folder tree and counts the entries removed. A directory link or junction
+// is removed itself and never entered, so nothing outside the tree is touched. A missing path
+// removes nothing and is no error. Stops at the first failure, reported in `error`.
+std::uintmax_t removeTreeWithoutFollowingLinks(const std::wstring& path, std::error_code& error);
+
+}  // namespace fileutils_detail

@@ -1,0 +1,191 @@
+#include "logging/BaseFileLogger.h"
+
+#include "common/StringUtils.h"
+#include "logging/LogFileNames.h"
+
+#include <atomic>
+#include <iostream>
+
+namespace ember {
+
+namespace {
+
+constexpr std::int64_t kBytesPerSizeUnit = 500000;
+constexpr std::size_t kSessionHeaderCharacters = 80003;
+constexpr const char* kSessionHeaderTitle = "... Talvo session info header ...";
+
+// Shared by every file logger of the process: a flush after every other line keeps at most one
+// line waiting in a stream's buffer.
+std::atomic<bool> flushToggle{true};
+
+}  // namespace
+
+BaseFileLogger::BaseFileLogger(const std::string& folder, std::uint64_t sizeLimit,
+                               std::shared_ptr<IFileUtils> fileUtils, bool bufferWhileUnavailable)
+    : fileUtils(std::move(fileUtils)), bufferWhileUnavailable(bufferWhileUnavailable) {
+    if (!folder.empty()) {
+        this->fileUtils->mkdir(folder);
+        folderPath = folder + this->fileUtils->getPathSeparator();
+    }
+    maxFileSize = static_cast<std::int64_t>(sizeLimit) * kBytesPerSizeUnit;
+}
+
+std::string BaseFileLogger::pathOf(const std::string& name) const { return folderPath + name; }
+
+bool BaseFileLogger::isUnavailable() const { return bufferWhileUnavailable && stream.fail(); }
+
+void BaseFileLogger::startLogging(CaptureStdOut::StdOutConfig stdOutConfig, bool keepLastRun) {
+    if (keepLastRun) {
+        const std::string current = kCurrentLogName;
+        const std::string header = kSessionHeaderName;
+        const std::string coutCurrent = "cout_current_log.txt";
+        const std::string coutPrevious = "cout_prev_log.txt";
+        moveFiles(fileUtils, folderPath,
+                  {
+                      {pathOf(current), pathOf(lastRunName(current))},
+                      {pathOf(sliceName(current)), pathOf(lastRunName(sliceName(current)))},
+                      {pathOf(header), pathOf(lastRunName(header))},
+                      {pathOf(coutCurrent), pathOf("cout_" + lastRunName("current_log.txt"))},
+                      {pathOf(coutPrevious), pathOf("cout_" + lastRunName("prev_log.txt"))},
+                  });
+    }
+    if (stdOutConfig == CaptureStdOut::StdOutConfig::None) {
+        std::cout << "ember::CaptureStdOut::StdOutConfig::None" << '\n';
+    }
+    openLogFile(pathOf(kCurrentLogName), keepLastRun ? (std::ios::out | std::ios::trunc)
+                                                     : (std::ios::out | std::ios::app));
+}
+
+void BaseFileLogger::openLogFile(const std::string& path, std::ios::openmode mode) {
+    // The run-time library opens files shared for reading and writing, so the log can be read
+    // while it is written.
+    stream.open(toWide(path).c_str(), mode | std::ios::out);
+    if (stream.fail()) {
+        std::cerr << "Failed to open log file at :" << path << '\n';
+        if (bufferWhileUnavailable) {
+            failedOpenMode = mode;
+        }
+    }
+}
+
+void BaseFileLogger::log(const std::string& line, const LogComponents&) {
+    if (isUnavailable()) {
+        while (bufferedLines.size() >= maxBufferedLines) {
+            bufferedLines.pop_front();
+        }
+        bufferedLines.push_back(line);
+        return;
+    }
+    writeLine(line);
+}
+
+void BaseFileLogger::writeLine(const std::string& line) {
+    const std::int64_t position = stream.fail() ? -1 : static_cast<std::int64_t>(stream.tellp());
+    if (position > maxFileSize - static_cast<std::int64_t>(line.size())) {
+        rotate();
+    }
+    stream << line << '\n';
+    if (flushToggle.load(std::memory_order_relaxed)) {
+        stream.flush();
+    }
+    flushToggle.store(!flushToggle.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void BaseFileLogger::rotate() {
+    if (isUnavailable()) {
+        return;
+    }
+    stream.close();
+    if (!headerWritten) {
+        headerWritten = true;
+        writeSessionHeader();
+    }
+    const std::string current = pathOf(kCurrentLogName);
+    const std::string slice = pathOf(sliceName(kCurrentLogName));
+    if (fileUtils->exists(slice)) {
+        fileUtils->remove(slice);
+    }
+    const RenameResult renamed = fileUtils->renameWithMessage(current, slice);
+    if (!renamed.success) {
+        std::cerr << "Failed to rename log file. " << renamed.message << '\n';
+    }
+    openLogFile(current, std::ios::out);
+}
+
+void BaseFileLogger::writeSessionHeader() {
+    std::ifstream session(toWide(pathOf(kCurrentLogName)).c_str(), std::ios::in);
+    std::string beginning(kSessionHeaderCharacters, '\0');
+    session.read(beginning.data(), static_cast<std::streamsize>(beginning.size()));
+    // Only what was read: a short session must not leave NUL padding in the header.
+    beginning.resize(static_cast<std::size_t>(session.gcount()));
+
+    std::ofstream header(toWide(pathOf(kSessionHeaderName)).c_str(), std::ios::out | std::ios::trunc);
+    header << kSessionHeaderTitle << "\n\n" << beginning;
+}
+
+void BaseFileLogger::clearLogs() {
+    if (isUnavailable()) {
+        return;
+    }
+    stream.close();
+    for (const char* name : {"last_run_current_log.txt", "last_run_current_log1.txt", "current_log1.txt",
+                             "last_run_current_log_header.txt", "current_log_header.txt", "last_run_prev_log.txt",
+                             "prev_log.txt", "cout_last_run_current_log.txt", "cout_last_run_prev_log.txt",
+                             "cout_current_log.txt", "cout_prev_log.txt"}) {
+        fileUtils->remove(pathOf(name));
+    }
+    openLogFile(pathOf(kCurrentLogName), std::ios::out | std::ios::trunc);
+}
+
+void BaseFileLogger::closeLog() {
+    if (isUnavailable()) {
+        return;
+    }
+    stream.flush();
+    stream.close();
+}
+
+void BaseFileLogger::flushLog() {
+    if (isUnavailable()) {
+        return;
+    }
+    stream.flush();
+}
+
+std::string BaseFileLogger::getLogFilePaths() {
+    return pathOf(kCurrentLogName) + ";" + pathOf(sliceName(kCurrentLogName));
+}
+
+void BaseFileLogger::retryOpen() {
+    if (!bufferWhileUnavailable || !failedOpenMode || !stream.fail()) {
+        return;
+    }
+    openLogFile(pathOf(kCurrentLogName), *failedOpenMode);
+    if (stream.fail()) {
+        return;
+    }
+    std::deque<std::string> lines;
+    lines.swap(bufferedLines);
+    for (const std::string& line : lines) {
+        writeLine(line);
+    }
+}
+
+void BaseFileLogger::moveFiles(const std::shared_ptr<IFileUtils>& files, const std::string&,
+                               const PathPairs& moves) {
+    for (const auto& [from, to] : moves) {
+        files->remove(to);
+        files->rename(from, to);
+    }
+}
+
+std::shared_ptr<BaseFileLogger> createFileLogger(const std::string& folder, std::uint64_t sizeLimit,
+                                                 std::shared_ptr<IFileUtils> fileUtils,
+                                                 CaptureStdOut::StdOutConfig stdOutConfig, bool keepLastRun,
+                                                 bool bufferWhileUnavailable) {
+    auto logger = std::make_shared<BaseFileLogger>(folder, sizeLimit, std::move(fileUtils), bufferWhileUnavailable);
+    logger->startLogging(stdOutConfig, keepLastRun);
+    return logger;
+}
+
+}  // namespace ember

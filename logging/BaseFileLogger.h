@@ -1,0 +1,66 @@
+#pragma once
+
+// The sink that writes log lines into "current_log.txt" in one folder, cutting it into two
+// slices of bounded size and keeping the previous run's files. After registration only the
+// logging thread calls it, so it has no lock.
+
+#include "FileUtils/IFileUtils.h"
+#include "logging/CaptureStdOut.h"
+#include "logging/ILogger.h"
+
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ember {
+
+class BaseFileLogger : public ILogger {
+public:
+    using PathPairs = std::vector<std::pair<std::string, std::string>>;
+
+    BaseFileLogger(const std::string& folder, std::uint64_t sizeLimit, std::shared_ptr<IFileUtils> fileUtils,
+                   bool bufferWhileUnavailable);
+    ~BaseFileLogger() override = default;
+
+    void log(const std::string& line, const LogComponents& record) override;
+    virtual void clearLogs();
+    virtual void closeLog();
+    virtual void flushLog();
+    virtual std::string getLogFilePaths();
+    virtual void retryOpen();
+    // For each pair in order: remove the target, then rename the source onto it.
+    virtual void moveFiles(const std::shared_ptr<IFileUtils>& files, const std::string& folder,
+                           const PathPairs& moves);
+
+    void startLogging(CaptureStdOut::StdOutConfig stdOutConfig, bool keepLastRun);
+
+private:
+    std::string pathOf(const std::string& name) const;
+    void openLogFile(const std::string& path, std::ios::openmode mode);
+    void writeLine(const std::string& line);
+    void rotate();
+    void writeSessionHeader();
+    bool isUnavailable() const;
+
+    std::shared_ptr<IFileUtils> fileUtils;
+    std::ofstream stream;
+    bool headerWritten = false;
+    std::string folderPath;
+    std::int64_t maxFileSize = 0;
+    bool bufferWhileUnavailable = false;
+    std::optional<std::ios::openmode> failedOpenMode;
+    std::size_t maxBufferedLines = 5000;
+    std::deque<std::string> bufferedLines;
+};
+
+std::shared_ptr<BaseFileLogger> createFileLogger(const std::string& folder, std::uint64_t sizeLimit,
+                                                 std::shared_ptr<IFileUtils> fileUtils,
+                                                 CaptureStdOut::StdOutConfig stdOutConfig, bool keepLastRun,
+                                                 bool bufferWhileUnavailable);
+
+}  // namespace ember

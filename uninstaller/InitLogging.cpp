@@ -1,0 +1,54 @@
+#include "uninstaller/InitLogging.h"
+
+#include "FileUtils/FileUtils.h"
+#include "common/StringUtils.h"
+#include "logging/BaseFileLogger.h"
+#include "logging/RootLogger.h"
+
+#include <windows.h>
+
+#include <memory>
+
+namespace {
+
+constexpr std::uint64_t kLogSizeLimit = 100;
+
+// The file logger, kept so that the end of the process can flush it on the logging thread.
+std::weak_ptr<ember::BaseFileLogger>& registeredFileLogger() {
+    static std::weak_ptr<ember::BaseFileLogger> logger;
+    return logger;
+}
+
+std::string temporaryFolder() {
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = GetTempPathW(MAX_PATH, buffer);
+    if (length == 0) {
+        return {};
+    }
+    return toNarrow(std::wstring(buffer, length));
+}
+
+}  // namespace
+
+void initLogging() {
+    auto fileUtils = std::make_shared<FileUtils>();
+    // The temporary path already ends in a backslash, so the folder text holds two; the file
+    // system reads them as one.
+    const std::string logFolder = temporaryFolder() + fileUtils->getPathSeparator() + "TalvoUninstaller";
+    if (!fileUtils->mkdirIfNotExists(logFolder)) {
+        return;
+    }
+    std::shared_ptr<ember::BaseFileLogger> fileLogger = ember::createFileLogger(
+        logFolder, kLogSizeLimit, fileUtils, ember::CaptureStdOut::StdOutConfig::Keep, true, false);
+    registeredFileLogger() = fileLogger;
+    ember::addLogger(fileLogger, logFolder);
+}
+
+void flushLogsAtExit(std::chrono::milliseconds timeout) {
+    std::weak_ptr<ember::BaseFileLogger> fileLogger = registeredFileLogger();
+    ember::drainLogQueue(timeout, [fileLogger] {
+        if (auto logger = fileLogger.lock()) {
+            logger->flushLog();
+        }
+    });
+}

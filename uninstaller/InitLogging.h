@@ -1,0 +1,11 @@
+#pragma once
+
+#include <chrono>
+
+// Creates the log folder under the temporary folder and registers the file logger with the
+// root logger. Without a log folder the run goes on with no file logger.
+void initLogging();
+
+// Lets the logging thread write every record queued so far, waiting at most `timeout`, then
+// flushes the log file. Call it last, just before the process ends.
+void flushLogsAtExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
