@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace testsupport {
+namespace testing_support {
 
 class CapturingLogger : public ember::ILogger {
 public:
@@ -60,4 +60,4 @@ private:
     std::vector<ember::LogComponents> records_;
 };
 
-}  // namespace testsupport
+}  // namespace testing_support
