@@ -1,0 +1,114 @@
+#include "localization/LocalizationEngine.h"
+
+#include "common/StringUtils.h"
+#include "localization/LanguageTable.h"
+#include "localization/ResourceText.h"
+#include "logging/Assertion.h"
+#include "logging/Log.h"
+#include "resources/ResourceIds.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <regex>
+
+namespace {
+
+const wchar_t* const defaultAppName = L"Talvo";
+
+}  // namespace
+
+LocalizationEngine& LocalizationEngine::instance() {
+    static LocalizationEngine engine;
+    return engine;
+}
+
+bool LocalizationEngine::initialize() {
+    return initialize([] { return readResourceBytes(nullptr, IDR_LOCALIZATION_TABLE, RT_HTML); },
+                      [this] { return getUserLanguageName(); });
+}
+
+bool LocalizationEngine::initialize(const TableReader& readTable, const LanguageNameSource& userLanguageName) {
+    const std::optional<std::string> tableText = readTable();
+    bool result = false;
+    if (tableText && !tableText->empty()) {
+        try {
+            result = loadTable(*tableText, userLanguageName);
+        } catch (const std::exception& e) {
+            LOG_ERROR("Parsing localization json failed: " << e.what());
+            result = false;
+        }
+    }
+    initialized = result;
+    return result;
+}
+
+bool LocalizationEngine::loadTable(const std::string& tableText, const LanguageNameSource& userLanguageName) {
+    const nlohmann::json root = nlohmann::json::parse(tableText);
+    if (!root.is_object()) {
+        EMBER_REPORT_ASSERTION("false", "");
+        return false;
+    }
+
+    const std::wstring userLanguage = toWide(toLowerAscii(userLanguageName()));
+    const std::wstring english = L"english";
+    // Members come in ascending name order, so English is loaded before any language that
+    // sorts after it and is then overridden by it; the visit ends at the user's language.
+    for (const auto& [languageName, texts] : root.get_ref<const nlohmann::json::object_t&>()) {
+        const std::wstring language = toWide(toLowerAscii(languageName));
+        if (language == userLanguage || language == english) {
+            // A language whose value is not an object fails the whole table, like a syntax error.
+            for (const auto& [key, translation] : texts.get_ref<const nlohmann::json::object_t&>()) {
+                if (!translation.is_string()) {
+                    EMBER_REPORT_ASSERTION("translation.is_string()", "");
+                    continue;
+                }
+                translations[toWide(toLowerAscii(key))] = toWide(translation.get<std::string>());
+            }
+        }
+        if (language == userLanguage) {
+            break;
+        }
+    }
+    return true;
+}
+
+std::wstring LocalizationEngine::getString(const std::string& key) const {
+    if (!initialized) {
+        LOG_ERROR("Localization engine is not initialized, pls call initialize() first!");
+        return std::wstring();
+    }
+    const auto found = translations.find(toWide(toLowerAscii(key)));
+    if (found == translations.end()) {
+        LOG_ERROR("Translation key is not defined in json localization file, returning empty string!");
+        return std::wstring();
+    }
+    static const std::wregex appNamePlaceholder(L"\\{APP_NAME\\}", std::regex_constants::ECMAScript);
+    return std::regex_replace(found->second, appNamePlaceholder, getAppName());
+}
+
+std::string LocalizationEngine::getUserLanguageName() const {
+    return languageNameForLangId(GetUserDefaultUILanguage());
+}
+
+std::string LocalizationEngine::languageNameForLangId(LANGID languageId) {
+    const std::optional<std::string> name = findLanguageName(languageId);
+    if (!name) {
+        LOG_ERROR("Couldn't find given language in our id table, langid: " << languageId
+                                                                           << " ; Defaulting to English");
+        return "English";
+    }
+    // Regional variants share the texts of their base language; only Chinese keeps its region.
+    if (containsIgnoreCase(*name, "Chinese")) {
+        return *name;
+    }
+    return name->substr(0, name->find(' '));
+}
+
+std::wstring LocalizationEngine::getAppName() {
+    static const std::wstring appName = [] {
+        std::wstring name = readResourceString(GetModuleHandleW(nullptr), IDS_APP_NAME);
+        return name.empty() ? std::wstring(defaultAppName) : name;
+    }();
+    return appName;
+}

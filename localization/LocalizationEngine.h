@@ -1,0 +1,45 @@
+#pragma once
+
+// The program's texts in the user's UI language, looked up by key, with "{APP_NAME}" filled in.
+// Used on the UI thread only; `initialize` runs once before the first window.
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+class LocalizationEngine {
+public:
+    // The string table's JSON text; nothing when it cannot be read.
+    using TableReader = std::function<std::optional<std::string>()>;
+    using LanguageNameSource = std::function<std::string()>;
+
+    // The program's one engine, created empty on first use.
+    static LocalizationEngine& instance();
+
+    // The table comes from the program's RT_HTML resource 103, the language from the user's
+    // UI language. False when the table is missing or is not valid JSON.
+    bool initialize();
+    // The same steps with the table and the language name taken from the caller.
+    bool initialize(const TableReader& readTable, const LanguageNameSource& userLanguageName);
+
+    // The text for `key` (any letter case) with every "{APP_NAME}" replaced; empty when the
+    // engine is not initialised or the key is unknown.
+    std::wstring getString(const std::string& key) const;
+
+    std::string getUserLanguageName() const;
+    // The table's language name, cut at its first blank except for Chinese; "English" for a
+    // language the table does not know.
+    static std::string languageNameForLangId(LANGID languageId);
+
+    // String resource 108 of the program, "Talvo" when it is missing or empty.
+    static std::wstring getAppName();
+
+private:
+    bool loadTable(const std::string& tableText, const LanguageNameSource& userLanguageName);
+
+    std::map<std::wstring, std::wstring> translations;
+    bool initialized = false;
+};
