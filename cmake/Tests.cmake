@@ -1,0 +1,49 @@
+# GoogleTest from Debian's sources, built with the cross compiler. Every folder under tests/
+# becomes one test program, run under Wine through CTest.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+file(GLOB test_support_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(talvo_test_support STATIC ${test_support_sources} ${CMAKE_SOURCE_DIR}/tests/support/Empty.cpp)
+target_link_libraries(talvo_test_support PUBLIC talvo_core GTest::gtest GTest::gmock)
+
+set(TALVO_TEST_ENVIRONMENT
+    "TALVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    "TALVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    "TALVO_EXE=$<TARGET_FILE:TalvoUninstaller>"
+    "WINEDEBUG=-all")
+
+file(GLOB test_folders LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/*)
+foreach(folder IN LISTS test_folders)
+    if(folder STREQUAL "support" OR NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/${folder})
+        continue()
+    endif()
+    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    if(test_sources)
+        set(test_target tests_${folder})
+        add_executable(${test_target} ${test_sources} ${TALVO_RESOURCE_SCRIPT})
+        target_link_libraries(${test_target} PRIVATE talvo_test_support GTest::gtest_main)
+        add_dependencies(${test_target} TalvoUninstaller)
+        add_test(NAME ${folder} COMMAND ${test_target} --gtest_color=no)
+        set_tests_properties(${folder} PROPERTIES ENVIRONMENT "${TALVO_TEST_ENVIRONMENT}" TIMEOUT 900)
+    endif()
+    # Tests that drive the built program from the Linux side (keys, screenshots, links, signing).
+    file(GLOB driver_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.sh)
+    foreach(script IN LISTS driver_scripts)
+        get_filename_component(script_name ${script} NAME_WE)
+        add_test(NAME ${folder}_${script_name} COMMAND bash ${script})
+        set_tests_properties(${folder}_${script_name} PROPERTIES ENVIRONMENT "${TALVO_TEST_ENVIRONMENT}" TIMEOUT 900)
+    endforeach()
+endforeach()
+
+# Benchmarks print ratios; they are built here and run by scripts/benchmark.sh, never by CTest.
+file(GLOB benchmark_folders LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/benchmarks ${CMAKE_SOURCE_DIR}/benchmarks/*)
+foreach(folder IN LISTS benchmark_folders)
+    file(GLOB_RECURSE benchmark_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/benchmarks/${folder}/*.cpp)
+    if(benchmark_sources)
+        add_executable(bench_${folder} ${benchmark_sources} ${TALVO_RESOURCE_SCRIPT})
+        target_link_libraries(bench_${folder} PRIVATE talvo_test_support)
+    endif()
+endforeach()

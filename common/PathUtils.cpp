@@ -1,0 +1,86 @@
+#include "common/PathUtils.h"
+
+#include "common/ScopeExit.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kPathBufferUnits = MAX_PATH;
+
+std::wstring textUpToNul(const wchar_t* buffer) { return std::wstring(buffer); }
+
+const std::vector<std::wstring>& unsafePathFragments() {
+    static const std::vector<std::wstring> fragments{L"..", L"<", L">", L"\"", L"/", L"|", L"?", L"*"};
+    return fragments;
+}
+
+}  // namespace
+
+std::wstring getModulePath() {
+    std::array<wchar_t, kPathBufferUnits> buffer{};
+    GetModuleFileNameW(nullptr, buffer.data(), kPathBufferUnits);
+    buffer.back() = L'\0';
+    return textUpToNul(buffer.data());
+}
+
+std::wstring getTempPath() {
+    std::array<wchar_t, kPathBufferUnits + 1> buffer{};
+    if (GetTempPathW(kPathBufferUnits, buffer.data()) == 0) {
+        return {};
+    }
+    return textUpToNul(buffer.data());
+}
+
+std::wstring getSpecialFolderPath(int csidl) {
+    PIDLIST_ABSOLUTE itemList = nullptr;
+    if (SHGetSpecialFolderLocation(nullptr, csidl, &itemList) != S_OK) {
+        return {};
+    }
+    auto freeItemList = common::scopeExit([itemList] { CoTaskMemFree(itemList); });
+    std::array<wchar_t, kPathBufferUnits> buffer{};
+    if (!SHGetPathFromIDListW(itemList, buffer.data())) {
+        return {};
+    }
+    return textUpToNul(buffer.data());
+}
+
+std::wstring getParentPath(const std::wstring& path) {
+    const size_t position = path.rfind(L'\\');
+    return position == std::wstring::npos ? std::wstring() : path.substr(0, position);
+}
+
+std::wstring getFileName(const std::wstring& path) {
+    const size_t position = path.rfind(L'\\');
+    return position == std::wstring::npos ? std::wstring() : path.substr(position + 1);
+}
+
+std::wstring trimTrailingBackslash(const std::wstring& path) {
+    if (!path.empty() && path.back() == L'\\') {
+        return path.substr(0, path.size() - 1);
+    }
+    return path;
+}
+
+std::wstring ensureTrailingBackslash(const std::wstring& path) {
+    if (!path.empty() && path.back() == L'\\') {
+        return path;
+    }
+    return path + L'\\';
+}
+
+bool isSafePath(const std::wstring& path) {
+    if (path.empty()) {
+        return false;
+    }
+    for (const auto& fragment : unsafePathFragments()) {
+        if (path.find(fragment) != std::wstring::npos) {
+            return false;
+        }
+    }
+    return true;
+}

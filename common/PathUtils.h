@@ -1,0 +1,18 @@
+#pragma once
+
+// Path pieces and well-known folders. Backslash is the only separator; failing system
+// calls give an empty text.
+
+#include <string>
+
+std::wstring getModulePath();
+std::wstring getTempPath();
+std::wstring getSpecialFolderPath(int csidl);
+
+std::wstring getParentPath(const std::wstring& path);
+std::wstring getFileName(const std::wstring& path);
+std::wstring trimTrailingBackslash(const std::wstring& path);
+std::wstring ensureTrailingBackslash(const std::wstring& path);
+
+// False for an empty path or one holding "..", "<", ">", '"', "/", "|", "?" or "*".
+bool isSafePath(const std::wstring& path);

@@ -1,0 +1,58 @@
+#include "uninstaller/Registry.h"
+
+#include "common/ScopedHandles.h"
+
+#include <vector>
+
+namespace {
+
+constexpr DWORD kFirstQueryBytes = 2080;
+
+std::wstring textUpToNul(const std::vector<BYTE>& buffer) {
+    const auto* units = reinterpret_cast<const wchar_t*>(buffer.data());
+    const size_t capacity = buffer.size() / sizeof(wchar_t);
+    size_t length = 0;
+    while (length < capacity && units[length] != L'\0') {
+        ++length;
+    }
+    return std::wstring(units, length);
+}
+
+}  // namespace
+
+std::wstring readRegistryString(HKEY root, const std::wstring& subKey, const std::wstring& valueName) {
+    common::UniqueHkey key;
+    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) {
+        return {};
+    }
+    std::vector<BYTE> buffer(kFirstQueryBytes, 0);
+    DWORD type = 0;
+    DWORD size = kFirstQueryBytes;
+    const LSTATUS status = RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, buffer.data(), &size);
+    if (status == ERROR_SUCCESS) {
+        return textUpToNul(buffer);
+    }
+    if (status == ERROR_MORE_DATA) {
+        // Room for one more unit so that a value stored without its NUL still ends in one.
+        buffer.assign(size + sizeof(wchar_t), 0);
+        DWORD largerSize = size;
+        RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, buffer.data(), &largerSize);
+        return textUpToNul(buffer);
+    }
+    return {};
+}
+
+bool registryKeyExists(HKEY root, const std::wstring& subKey) {
+    common::UniqueHkey key;
+    return RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+LSTATUS deleteRegistryTree(HKEY root, const std::wstring& subKey) { return RegDeleteTreeW(root, subKey.c_str()); }
+
+void deleteRegistryValue(HKEY root, const std::wstring& subKey, const std::wstring& valueName) {
+    common::UniqueHkey key;
+    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_ALL_ACCESS, key.put()) != ERROR_SUCCESS) {
+        return;
+    }
+    RegDeleteValueW(key.get(), valueName.c_str());
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "uninstaller/CommandLine.h"
+
+#include <memory>
+#include <string>
+
+namespace uninstaller {
+class UninstallController;
+}
+
+// Takes the current folder out of the DLL search path and restricts the delay-loaded system
+// DLLs to System32.
+void prepareSafeDllSearch();
+
+// Everything after the DLL set-up: COM, the command line, the controller and the run.
+void runProgram(const std::wstring& rawCommandLine);
+
+CommandLine buildCommandLine(const std::wstring& rawCommandLine);
+
+void runApplication(const std::shared_ptr<uninstaller::UninstallController>& controller, const CommandLine& commandLine);
+
+bool canUninstall();
+bool isRunFromInstallOrUpdateFolder();

@@ -1,0 +1,13 @@
+#include "uninstaller/CommandLine.h"
+#include "uninstaller/RunApplication.h"
+
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR rawCommandLine, int) {
+    // First act: no DLL may come from the current folder or the folder of the program,
+    // which may be writable by the user. kernel32 is the only DLL linked at start.
+    prepareSafeDllSearch();
+
+    runProgram(rawCommandLine != nullptr ? rawCommandLine : L"");
+    return 0;
+}
