@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// True when WinTrust accepts the file's Authenticode signature. Any trusted signer passes.
+bool verifyFileSignature(const std::wstring& path);
+
+// The encoded subject name of the certificate that signed the file, read from the signature
+// that WinTrust has just verified; empty when the signature is missing or not trusted.
+std::vector<unsigned char> readTrustedSignerSubject(const std::wstring& path);
+
+// True only when both files carry trusted signatures whose signer subjects are the same.
+bool isSignedBySamePublisher(const std::wstring& candidate, const std::wstring& reference);

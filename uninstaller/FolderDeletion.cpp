@@ -1,0 +1,111 @@
+#include "uninstaller/FolderDeletion.h"
+
+#include "common/PathUtils.h"
+#include "common/ScopedHandles.h"
+#include "common/StringUtils.h"
+
+#include <windows.h>
+
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Below this many files a second thread costs more than it saves.
+constexpr size_t kFilesWorthASecondThread = 256;
+
+struct FolderContents {
+    std::vector<std::wstring> files;
+    std::vector<std::wstring> links;
+    std::vector<std::wstring> foldersDeepestFirst;
+};
+
+bool isLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+
+bool isFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+void collectContents(const std::wstring& folder, FolderContents& contents) {
+    WIN32_FIND_DATAW entry{};
+    common::UniqueFindHandle find(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &entry,
+                                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (find) {
+        do {
+            const wchar_t* name = entry.cFileName;
+            if (isFolder(entry.dwFileAttributes) && (wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0)) {
+                continue;
+            }
+            std::wstring full = folder + L'\\' + name;
+            if (isLink(entry.dwFileAttributes) && isFolder(entry.dwFileAttributes)) {
+                contents.links.push_back(std::move(full));
+            } else if (isFolder(entry.dwFileAttributes)) {
+                collectContents(full, contents);
+            } else {
+                // A file link is deleted like a file: DeleteFileW removes the link itself.
+                contents.files.push_back(std::move(full));
+            }
+        } while (FindNextFileW(find.get(), &entry));
+    }
+    contents.foldersDeepestFirst.push_back(folder);
+}
+
+void deleteOrMoveAside(const std::wstring& file, const std::wstring& ownPath, const std::wstring& tempPath) {
+    if (DeleteFileW(file.c_str())) {
+        return;
+    }
+    // The running program's own file stays; self-removal moves it away at the very end.
+    if (compareIgnoreCase(file, ownPath) == 0) {
+        return;
+    }
+    const std::wstring target = tempPath + getFileName(file) + unixTimeString();
+    MoveFileW(file.c_str(), target.c_str());
+}
+
+void deleteFiles(const std::vector<std::wstring>& files, size_t first, size_t step, const std::wstring& ownPath,
+                 const std::wstring& tempPath) {
+    for (size_t i = first; i < files.size(); i += step) {
+        deleteOrMoveAside(files[i], ownPath, tempPath);
+    }
+}
+
+void deleteAllFiles(const std::vector<std::wstring>& files) {
+    const std::wstring ownPath = getModulePath();
+    const std::wstring tempPath = getTempPath();
+    if (files.size() < kFilesWorthASecondThread) {
+        deleteFiles(files, 0, 1, ownPath, tempPath);
+        return;
+    }
+    std::thread helper;
+    try {
+        helper = std::thread(deleteFiles, std::cref(files), 1, 2, std::cref(ownPath), std::cref(tempPath));
+    } catch (const std::system_error&) {
+        deleteFiles(files, 0, 1, ownPath, tempPath);
+        return;
+    }
+    deleteFiles(files, 0, 2, ownPath, tempPath);
+    helper.join();
+}
+
+}  // namespace
+
+void deleteFolderRecursively(const std::wstring& path) {
+    if (path.empty()) {
+        return;
+    }
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && isLink(attributes)) {
+        // Remove the link, never what it points to.
+        RemoveDirectoryW(path.c_str());
+        return;
+    }
+    FolderContents contents;
+    collectContents(path, contents);
+    deleteAllFiles(contents.files);
+    for (const auto& link : contents.links) {
+        RemoveDirectoryW(link.c_str());
+    }
+    // Succeeds only for folders that are empty now; the others keep what could not go.
+    for (const auto& folder : contents.foldersDeepestFirst) {
+        RemoveDirectoryW(folder.c_str());
+    }
+}

@@ -1,0 +1,35 @@
+#include "uninstaller/NewerCopyHandOver.h"
+
+#include "common/PathUtils.h"
+#include "common/StringUtils.h"
+#include "uninstaller/FileSignature.h"
+#include "uninstaller/InstallationDiscovery.h"
+#include "uninstaller/ProductVersion.h"
+#include "uninstaller/ShellOpen.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+std::wstring getPreferredUninstallerPath() {
+    const std::wstring own = getModulePath();
+    const std::wstring candidate = joinStrings({getUpdateFolder(), getFileName(own)}, L"\\");
+    // A copy is never newer than itself, and the test below keeps a started copy from
+    // handing over again.
+    if (PathFileExistsW(candidate.c_str()) && compareIgnoreCase(candidate, own) != 0 &&
+        isVersionNewer(getFileProductVersion(candidate), getFileProductVersion(own))) {
+        return candidate;
+    }
+    return own;
+}
+
+HandOverResult handOverToNewerCopy(const CommandLine& commandLine) {
+    const std::wstring preferred = getPreferredUninstallerPath();
+    if (preferred == getModulePath()) {
+        return HandOverResult::NoNewerCopy;
+    }
+    if (!verifyFileSignature(preferred) || !isSignedBySamePublisher(preferred, getModulePath())) {
+        return HandOverResult::Refused;
+    }
+    shellExecuteOpen(preferred, commandLine.rawCommandLine, L"open");
+    return HandOverResult::Started;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "uninstaller/CommandLine.h"
+
+#include <string>
+
+// The newer copy of this program in the update folder, or the program's own path (exactly
+// as getModulePath gives it) when there is none.
+std::wstring getPreferredUninstallerPath();
+
+enum class HandOverResult {
+    NoNewerCopy,  // the run goes on here
+    Started,      // the newer copy was started with our command-line text; the run ends
+    Refused,      // a newer copy exists but is not trusted as ours; the run ends, nothing started
+};
+
+// Starts the newer copy when its signature is trusted and comes from the same publisher as
+// the running program's own trusted signature.
+HandOverResult handOverToNewerCopy(const CommandLine& commandLine);

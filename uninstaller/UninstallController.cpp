@@ -1,0 +1,43 @@
+#include "uninstaller/UninstallController.h"
+
+#include "logging/Log.h"
+
+namespace uninstaller {
+
+UninstallController::~UninstallController() {
+    if (!workerThread.joinable()) {
+        return;
+    }
+    if (workerThread.get_id() == std::this_thread::get_id()) {
+        // The worker dropped the last reference; it is ending anyway and cannot join itself.
+        workerThread.detach();
+    } else {
+        workerThread.join();
+    }
+}
+
+void UninstallController::joinWorker() {
+    if (workerThread.joinable() && workerThread.get_id() != std::this_thread::get_id()) {
+        workerThread.join();
+    }
+}
+
+void UninstallController::onProgress(int percent) {
+    if (std::shared_ptr<UninstallProgressView> view = dialog.lock()) {
+        view->postProgress(percent);
+    }
+}
+
+void UninstallController::onSelfRemovalRequired() {
+    LOG_DEBUG("");
+    selfRemovalRequested.exchange(true);
+}
+
+void UninstallController::onUninstallFinished() {
+    LOG_DEBUG("");
+    if (std::shared_ptr<UninstallProgressView> view = dialog.lock()) {
+        view->postFinished();
+    }
+}
+
+}  // namespace uninstaller

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "uninstaller/UninstallThreadParams.h"
+
+namespace uninstaller {
+
+// The worker thread's body: runs one uninstall and tells the controller when it has ended.
+void uninstallThreadMain(UninstallThreadParams params);
+
+}  // namespace uninstaller
