@@ -138,6 +138,10 @@ void doWork(std::shared_ptr<Context> contextReference) {
                 continue;
             }
         }
+        // A request that came in while the lock was released has already sent its wake-up.
+        if (context.mTransitionFunc) {
+            continue;
+        }
         context.mCondition.wait(lock);
     }
 }

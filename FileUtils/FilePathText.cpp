@@ -50,7 +50,13 @@ std::string removeTaggedGuid(const std::string& base) {
     return std::regex_replace(base, std::regex(kTaggedGuid), "");
 }
 
-std::string attemptCounter(int attempt) { return attempt == 0 ? std::string() : "(" + std::to_string(attempt) + ")"; }
+std::string attemptCounter(int attempt) {
+    std::string counter;
+    if (attempt != 0) {
+        counter.append(1, '(').append(std::to_string(attempt)).append(1, ')');
+    }
+    return counter;
+}
 
 }  // namespace
 
