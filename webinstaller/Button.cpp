@@ -1,0 +1,282 @@
+#include "webinstaller/Button.h"
+
+#include "logging/Log.h"
+#include "webinstaller/DpiUtils.h"
+
+#include <utility>
+
+namespace webinstaller {
+
+windowing::MessageMap<Button> Button::messageMap() {
+    static constexpr windowing::MessageEntry<Button> entries[] = {
+        {WM_CREATE, &Button::onCreate},
+        {WM_DESTROY, &Button::onDestroy},
+        {WM_PAINT, &Button::onPaint},
+        {WM_ERASEBKGND, &Button::onEraseBackground},
+        {WM_MOUSEMOVE, &Button::onMouseMove},
+        {WM_MOUSEHOVER, &Button::onMouseHover},
+        {WM_MOUSELEAVE, &Button::onMouseLeave},
+        {WM_LBUTTONDOWN, &Button::onLeftButtonDown},
+        {WM_LBUTTONUP, &Button::onLeftButtonUp},
+        {WM_SETFOCUS, &Button::onSetFocus},
+        {WM_KILLFOCUS, &Button::onKillFocus},
+        {WM_SETCURSOR, &Button::onSetCursor},
+        {WM_GETDLGCODE, &Button::onGetDialogCode},
+        {WM_KEYDOWN, &Button::onKeyDown},
+        {WM_KEYUP, &Button::onKeyUp},
+    };
+    return windowing::MessageMap<Button>(entries);
+}
+
+Button::Button(HWND parent, const std::wstring& text, int fontSize, const ColorScheme& scheme, int width, int height,
+               int dpi, bool bold)
+    : width(width),
+      height(height),
+      parent(parent),
+      fontSize(fontSize),
+      text(text),
+      textColor(scheme.buttonText),
+      face(scheme.buttonFace),
+      faceHover(scheme.buttonFaceHover),
+      facePressed(scheme.buttonFacePressed),
+      border(scheme.buttonBorder),
+      dpi(dpi),
+      bold(bold) {
+    marginRight = DpiUtils::scale(marginRight, dpi);
+    marginBottom = DpiUtils::scale(marginBottom, dpi);
+    paddingX = DpiUtils::scale(paddingX, dpi);
+    cornerWidth = DpiUtils::scale(cornerWidth, dpi);
+    inset = DpiUtils::scale(inset, dpi);
+    Create(parent, RECT{0, 0, width, height}, text.c_str(), WS_CHILD | WS_VISIBLE);
+}
+
+void Button::setCallbacks(std::function<void()> onClickCallback, std::function<void(int)> onWidthChangedCallback) {
+    onClick = std::move(onClickCallback);
+    onWidthChanged = std::move(onWidthChangedCallback);
+}
+
+void Button::invalidate() {
+    positioned = false;
+    bitmapValid = false;
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    const RECT inParent{x, y, x + width, y + height};
+    InvalidateRect(parent, &inParent, TRUE);
+}
+
+LRESULT Button::onCreate(UINT, WPARAM, LPARAM, bool&) {
+    outlinePen = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(textColor), 1.0f);
+    borderPen = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(border), 1.0f);
+    focusPen = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(focusColor), 2.0f);
+    handCursor = LoadCursorW(nullptr, IDC_HAND);
+    return 0;
+}
+
+LRESULT Button::onDestroy(UINT, WPARAM, LPARAM, bool&) {
+    // System cursors are shared and never destroyed; the button only lets go of them.
+    handCursor = nullptr;
+    return 0;
+}
+
+LRESULT Button::onPaint(UINT, WPARAM, LPARAM, bool&) {
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(hwnd(), &paint);
+    if (dc == nullptr) {
+        LOG_WARN("Device context is NULL, couldn't draw button!");
+    } else {
+        Gdiplus::Graphics graphics(dc);
+        if (!enableAntiAliasing(graphics)) {
+            LOG_WARN("Anti-Aliasing failed");
+        }
+        if (autoWidth) {
+            applyAutoWidth(graphics);
+        }
+        if (!bitmapValid) {
+            bitmap = render();
+            invalidate();
+            bitmapValid = true;
+        }
+        placeInParent();
+    }
+    EndPaint(hwnd(), &paint);
+    return 0;
+}
+
+void Button::applyAutoWidth(const Gdiplus::Graphics& graphics) {
+    const auto font = createUiFont(fontSize, uiFontStyle(bold));
+    const Gdiplus::RectF box = measureText(graphics, text, *font, Gdiplus::StringFormat::GenericTypographic());
+    const int newWidth = static_cast<int>(box.Width) + 2 * paddingX;
+    // Without a width callback nobody could follow the change, so the width stays.
+    if (onWidthChanged && newWidth != width) {
+        width = newWidth;
+        onWidthChanged(newWidth);
+    }
+}
+
+void Button::placeInParent() {
+    RECT parentClient{};
+    GetClientRect(parent, &parentClient);
+    if (anchorRight) {
+        x = parentClient.right - marginRight - width;
+    }
+    if (anchorBottom) {
+        y = parentClient.bottom - marginBottom - height;
+    }
+    if (!positioned) {
+        MoveWindow(hwnd(), x, y, width, height, TRUE);
+        positioned = true;
+    }
+}
+
+std::unique_ptr<Gdiplus::Bitmap> Button::render() const {
+    auto rendering = createArgbBitmap(width, height);
+    Gdiplus::Graphics graphics(rendering.get());
+    if (!enableAntiAliasing(graphics)) {
+        LOG_WARN("Anti-Aliasing failed");
+    }
+
+    const ArgbColor faceColor = pressed ? facePressed : (hover ? faceHover : face);
+
+    // Straight top and bottom edges, elliptical ends spanning the whole height.
+    const int shapeHeight = height - inset;
+    const int rightEnd = width - inset - cornerWidth;
+    Gdiplus::GraphicsPath shape;
+    shape.AddArc(0, 0, cornerWidth, shapeHeight, 90.0f, 90.0f);
+    shape.AddArc(0, 0, cornerWidth, shapeHeight, 180.0f, 90.0f);
+    shape.AddArc(rightEnd, 0, cornerWidth, shapeHeight, 270.0f, 90.0f);
+    shape.AddArc(rightEnd, 0, cornerWidth, shapeHeight, 0.0f, 90.0f);
+    shape.CloseFigure();
+
+    Gdiplus::SolidBrush faceBrush{Gdiplus::Color(faceColor)};
+    graphics.FillPath(&faceBrush, &shape);
+    if (focused) {
+        graphics.DrawPath(focusPen.get(), &shape);
+    } else if (drawBorder) {
+        graphics.DrawPath(borderPen.get(), &shape);
+    }
+
+    const auto font = createUiFont(fontSize, uiFontStyle(bold));
+    Gdiplus::SolidBrush textBrush{Gdiplus::Color(textColor)};
+    const int textTopTwice = height - fontSize - (2 * fontSize) / 5 - 1;
+    const Gdiplus::PointF origin(static_cast<Gdiplus::REAL>(paddingX), static_cast<Gdiplus::REAL>(textTopTwice) * 0.5f);
+    graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), font.get(), origin,
+                        Gdiplus::StringFormat::GenericTypographic(), &textBrush);
+    graphics.Flush();
+    return rendering;
+}
+
+void Button::clicked() {
+    // A click before the dialog handed its callbacks must not end the program.
+    if (onClick) {
+        onClick();
+    }
+}
+
+LRESULT Button::onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&) { return wParam != 0; }
+
+LRESULT Button::onMouseMove(UINT, WPARAM, LPARAM, bool&) {
+    TRACKMOUSEEVENT tracking{};
+    tracking.cbSize = sizeof(tracking);
+    tracking.dwFlags = TME_HOVER | TME_LEAVE;
+    tracking.hwndTrack = hwnd();
+    tracking.dwHoverTime = 10;
+    if (!TrackMouseEvent(&tracking)) {
+        LOG_ERROR("Mouse tracking failed");
+    }
+    return 0;
+}
+
+LRESULT Button::onMouseHover(UINT, WPARAM, LPARAM, bool&) {
+    hover = true;
+    if (!handCursorSet) {
+        SetCursor(handCursor);
+        handCursorSet = true;
+    }
+    invalidate();
+    return 0;
+}
+
+LRESULT Button::onMouseLeave(UINT, WPARAM, LPARAM, bool&) {
+    hover = false;
+    pressed = false;
+    handCursorSet = false;
+    invalidate();
+    return 0;
+}
+
+LRESULT Button::onLeftButtonDown(UINT, WPARAM, LPARAM, bool&) {
+    SetFocus(hwnd());
+    pressed = true;
+    invalidate();
+    return 0;
+}
+
+LRESULT Button::onLeftButtonUp(UINT, WPARAM, LPARAM, bool&) {
+    pressed = false;
+    invalidate();
+    clicked();
+    return 0;
+}
+
+LRESULT Button::onSetFocus(UINT, WPARAM, LPARAM, bool&) {
+    focused = true;
+    invalidate();
+    return 0;
+}
+
+LRESULT Button::onKillFocus(UINT, WPARAM, LPARAM, bool&) {
+    focused = false;
+    invalidate();
+    return 0;
+}
+
+LRESULT Button::onSetCursor(UINT, WPARAM, LPARAM, bool&) {
+    // The cursor chosen on hover stays.
+    return TRUE;
+}
+
+LRESULT Button::onGetDialogCode(UINT, WPARAM, LPARAM, bool&) {
+    // Tab, Enter and Escape reach the button instead of the dialog manager.
+    return DLGC_WANTALLKEYS;
+}
+
+LRESULT Button::onKeyDown(UINT, WPARAM key, LPARAM, bool&) {
+    switch (key) {
+    case VK_RETURN:
+    case VK_SPACE:
+        pressed = true;
+        invalidate();
+        break;
+    case VK_SHIFT:
+        PostMessageW(parent, WM_KEYDOWN, VK_SHIFT, 0);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT Button::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
+    switch (key) {
+    case VK_TAB:
+        // The dialog decides which control is next.
+        SetFocus(parent);
+        break;
+    case VK_RETURN:
+    case VK_SPACE:
+        if (pressed) {
+            pressed = false;
+            invalidate();
+            clicked();
+        }
+        break;
+    case VK_SHIFT:
+    case VK_ESCAPE:
+        PostMessageW(parent, WM_KEYUP, key, 0);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+}  // namespace webinstaller

@@ -1,0 +1,170 @@
+#include "webinstaller/Label.h"
+
+#include "common/ScopedHandles.h"
+#include "logging/Log.h"
+#include "webinstaller/DpiUtils.h"
+#include "webinstaller/LineBreaker.h"
+
+#include <cwctype>
+#include <utility>
+
+namespace webinstaller {
+
+namespace {
+
+std::wstring maskNonLetters(const std::wstring& text) {
+    std::wstring masked = text;
+    for (wchar_t& character : masked) {
+        if (!std::iswalpha(character)) {
+            character = L'X';
+        }
+    }
+    return masked;
+}
+
+std::wstring withoutLeadingSpaces(const std::wstring& text) {
+    const size_t first = text.find_first_not_of(L' ');
+    return first == std::wstring::npos ? std::wstring() : text.substr(first);
+}
+
+void drawTextAt(Gdiplus::Graphics& graphics, const std::wstring& text, const Gdiplus::Font& font, float left, int top,
+                const Gdiplus::StringFormat& format, const Gdiplus::Brush& brush) {
+    graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &font,
+                        Gdiplus::PointF(left, static_cast<Gdiplus::REAL>(top)), &format, &brush);
+}
+
+}  // namespace
+
+windowing::MessageMap<Label> Label::messageMap() {
+    static constexpr windowing::MessageEntry<Label> entries[] = {
+        {WM_CREATE, &Label::onCreate},
+        {WM_ERASEBKGND, &Label::onEraseBackground},
+    };
+    return windowing::MessageMap<Label>(entries);
+}
+
+Label::Label(HWND parent, const std::wstring& text, int fontSize, int x, int y, int width, ArgbColor textColor,
+             int dpi, bool bold, std::vector<LinkSpec> linkSpecs)
+    : x(x),
+      y(y),
+      width(width),
+      parent(parent),
+      text(text),
+      linkSpecs(std::move(linkSpecs)),
+      textColor(textColor),
+      bold(bold),
+      fontSize(fontSize) {
+    // The window shows nothing itself; it sits where the text is drawn so that the links,
+    // its children, line up with the text.
+    Create(parent, RECT{x, y, x + width, y + DpiUtils::scale(20, dpi)}, text.c_str(), WS_CHILD | WS_VISIBLE);
+}
+
+LRESULT Label::onCreate(UINT, WPARAM, LPARAM, bool&) {
+    textBrush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(textColor));
+    layOut(replaceLinkPlaceholders());
+    return 0;
+}
+
+LRESULT Label::onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&) { return wParam != 0; }
+
+void Label::setText(const std::wstring& newText, const std::vector<LinkSpec>& newLinkSpecs) {
+    text = newText;
+    linkSpecs = newLinkSpecs;
+    layOut(replaceLinkPlaceholders());
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    const RECT inParent{x, y, x + width, y + height};
+    InvalidateRect(parent, &inParent, TRUE);
+}
+
+std::vector<Label::PlacedLink> Label::replaceLinkPlaceholders() {
+    std::vector<PlacedLink> placedLinks;
+    for (size_t index = 0; index < linkSpecs.size(); ++index) {
+        const std::wstring placeholder = L"{LINK-" + std::to_wstring(index) + L"}";
+        const size_t position = text.find(placeholder);
+        if (position == std::wstring::npos) {
+            continue;
+        }
+        PlacedLink placed{linkSpecs[index].target, linkSpecs[index].text, maskNonLetters(linkSpecs[index].text)};
+        text.replace(position, placeholder.size(), placed.maskedText);
+        placedLinks.push_back(std::move(placed));
+    }
+    return placedLinks;
+}
+
+void Label::layOut(const std::vector<PlacedLink>& placedLinks) {
+    destroyLinks();
+
+    common::UniqueMemoryDc measuringDc;
+    {
+        const common::WindowDc windowDc(hwnd());
+        measuringDc.reset(CreateCompatibleDC(windowDc.get()));
+    }
+    Gdiplus::Graphics measuring(measuringDc.get());
+    const auto font = createUiFont(fontSize, uiFontStyle(bold));
+    const Gdiplus::StringFormat* measureFormat = Gdiplus::StringFormat::GenericDefault();
+
+    lineHeight = static_cast<int>(measureText(measuring, text, *font, measureFormat).Height);
+    lines = breakLines(text, width, [&](const std::wstring& candidate) {
+        return measureText(measuring, candidate, *font, measureFormat).Width;
+    });
+    height = lineHeight * static_cast<int>(lines.size());
+
+    bitmap = createArgbBitmap(width, height);
+    Gdiplus::Graphics graphics(bitmap.get());
+    if (!enableAntiAliasing(graphics)) {
+        LOG_ERROR("Anti-Aliasing failed");
+    }
+    for (size_t index = 0; index < lines.size(); ++index) {
+        const int top = static_cast<int>(index) * lineHeight;
+        drawLineWithLinks(graphics, *font, lines[index], top, placedLinks);
+    }
+    graphics.Flush();
+}
+
+void Label::drawLineWithLinks(Gdiplus::Graphics& graphics, const Gdiplus::Font& font, const std::wstring& line, int top,
+                              const std::vector<PlacedLink>& placedLinks) {
+    Gdiplus::StringFormat format(0, LANG_NEUTRAL);
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    const Gdiplus::StringFormat* measureFormat = Gdiplus::StringFormat::GenericDefault();
+
+    bool lineHasLink = false;
+    for (const PlacedLink& placed : placedLinks) {
+        lineHasLink = lineHasLink || line.find(placed.maskedText) != std::wstring::npos;
+    }
+    if (!lineHasLink) {
+        drawTextAt(graphics, line, font, 0.0f, top, format, *textBrush);
+        return;
+    }
+
+    size_t position = 0;
+    float penX = 0.0f;
+    for (const PlacedLink& placed : placedLinks) {
+        const size_t found = line.find(placed.maskedText, position);
+        if (found == std::wstring::npos) {
+            continue;
+        }
+        if (found > position) {
+            const std::wstring before = line.substr(position, found - position);
+            drawTextAt(graphics, before, font, penX, top, format, *textBrush);
+            penX += measureText(graphics, before, font, measureFormat).Width;
+            position = found;
+        }
+        links.push_back(std::make_shared<Link>(hwnd(), placed.displayText.c_str(), placed.target.c_str(),
+                                               static_cast<int>(penX), top, fontSize));
+        penX += measureText(graphics, placed.displayText, font, measureFormat).Width;
+        position += placed.displayText.size();
+    }
+    if (position < line.size()) {
+        drawTextAt(graphics, withoutLeadingSpaces(line.substr(position)), font, penX, top, format, *textBrush);
+    }
+}
+
+void Label::destroyLinks() {
+    // A new layout places its own links; those of the previous one would cover the text.
+    for (const auto& link : links) {
+        link->DestroyWindow();
+    }
+    links.clear();
+}
+
+}  // namespace webinstaller

@@ -1,0 +1,178 @@
+#include "webinstaller/Link.h"
+
+#include "logging/Log.h"
+
+#include <shellapi.h>
+
+namespace webinstaller {
+
+namespace {
+
+constexpr ArgbColor linkTextColor = 0xFF0000FF;
+constexpr ArgbColor linkBackgroundColor = 0xFF000000;
+
+}  // namespace
+
+windowing::MessageMap<Link> Link::messageMap() {
+    static constexpr windowing::MessageEntry<Link> entries[] = {
+        {WM_CREATE, &Link::onCreate},
+        {WM_DESTROY, &Link::onDestroy},
+        {WM_PAINT, &Link::onPaint},
+        {WM_ERASEBKGND, &Link::onEraseBackground},
+        {WM_MOUSEMOVE, &Link::onMouseMove},
+        {WM_MOUSEHOVER, &Link::onMouseHover},
+        {WM_MOUSELEAVE, &Link::onMouseLeave},
+        {WM_LBUTTONDOWN, &Link::onLeftButtonDown},
+        {WM_LBUTTONUP, &Link::onLeftButtonUp},
+        {WM_SETFOCUS, &Link::onSetFocus},
+        {WM_SETCURSOR, &Link::onSetCursor},
+        {WM_KEYDOWN, &Link::onKeyDown},
+        {WM_KEYUP, &Link::onKeyUp},
+    };
+    return windowing::MessageMap<Link>(entries);
+}
+
+Link::Link(HWND parent, const wchar_t* text, const wchar_t* target, int x, int y, int fontSize)
+    : parent(parent), text(text), target(target), fontSize(fontSize) {
+    Create(parent, RECT{x, y, x + 100, y + 50}, text, WS_CHILD | WS_VISIBLE);
+}
+
+void Link::invalidate() { InvalidateRect(hwnd(), nullptr, TRUE); }
+
+LRESULT Link::onCreate(UINT, WPARAM, LPARAM, bool&) {
+    textBrush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(linkTextColor));
+    backgroundBrush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(linkBackgroundColor));
+    handCursor = LoadCursorW(nullptr, IDC_HAND);
+    arrowCursor = LoadCursorW(nullptr, IDC_ARROW);
+    return 0;
+}
+
+LRESULT Link::onDestroy(UINT, WPARAM, LPARAM, bool&) {
+    // System cursors are shared and never destroyed; the link only lets go of them.
+    handCursor = nullptr;
+    arrowCursor = nullptr;
+    return 0;
+}
+
+LRESULT Link::onPaint(UINT, WPARAM, LPARAM, bool&) {
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(hwnd(), &paint);
+    if (dc != nullptr) {
+        Gdiplus::Graphics graphics(dc);
+        if (!enableAntiAliasing(graphics)) {
+            LOG_ERROR("Anti-Aliasing failed");
+        }
+        if (!rendered) {
+            renderOnce(graphics);
+        }
+        graphics.DrawImage(bitmap.get(), 0, 0);
+    }
+    EndPaint(hwnd(), &paint);
+    return 0;
+}
+
+// The look never changes after this: hover, press and focus only change the cursor.
+void Link::renderOnce(const Gdiplus::Graphics& measuring) {
+    const auto font = createUiFont(fontSize, Gdiplus::FontStyleUnderline);
+    const Gdiplus::RectF box = measureText(measuring, text, *font, Gdiplus::StringFormat::GenericDefault());
+    const int width = static_cast<int>(box.Width);
+    const int height = static_cast<int>(box.Height);
+
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE)));
+    SetWindowPos(hwnd(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
+
+    bitmap = createArgbBitmap(width, height);
+    Gdiplus::Graphics graphics(bitmap.get());
+    if (!enableAntiAliasing(graphics)) {
+        LOG_ERROR("Anti-Aliasing failed");
+    }
+    graphics.FillRectangle(backgroundBrush.get(), 0, 0, width, height);
+    graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), font.get(), Gdiplus::PointF(0.0f, 0.0f),
+                        Gdiplus::StringFormat::GenericDefault(), textBrush.get());
+    graphics.Flush();
+    rendered = true;
+}
+
+LRESULT Link::onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&) { return wParam != 0; }
+
+LRESULT Link::onMouseMove(UINT, WPARAM, LPARAM, bool&) {
+    TRACKMOUSEEVENT tracking{};
+    tracking.cbSize = sizeof(tracking);
+    tracking.dwFlags = TME_HOVER | TME_LEAVE;
+    tracking.hwndTrack = hwnd();
+    tracking.dwHoverTime = 10;
+    if (!TrackMouseEvent(&tracking)) {
+        LOG_ERROR("Mouse tracking failed");
+    }
+    return 0;
+}
+
+LRESULT Link::onMouseHover(UINT, WPARAM, LPARAM, bool&) {
+    hover = true;
+    if (!handCursorSet) {
+        SetCursor(handCursor);
+        handCursorSet = true;
+    }
+    invalidate();
+    return 0;
+}
+
+LRESULT Link::onMouseLeave(UINT, WPARAM, LPARAM, bool&) {
+    hover = false;
+    pressed = false;
+    SetCursor(arrowCursor);
+    handCursorSet = false;
+    invalidate();
+    return 0;
+}
+
+LRESULT Link::onLeftButtonDown(UINT, WPARAM, LPARAM, bool&) {
+    pressed = true;
+    invalidate();
+    return 0;
+}
+
+LRESULT Link::onLeftButtonUp(UINT, WPARAM, LPARAM, bool&) {
+    open();
+    return 0;
+}
+
+void Link::open() {
+    pressed = false;
+    invalidate();
+    const HINSTANCE result = ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_HIDE);
+    if (reinterpret_cast<INT_PTR>(result) <= 32) {
+        LOG_ERROR("Failed to open the error wiki link!");
+    }
+}
+
+LRESULT Link::onSetFocus(UINT, WPARAM, LPARAM, bool&) {
+    focused = true;
+    return 0;
+}
+
+LRESULT Link::onSetCursor(UINT, WPARAM, LPARAM, bool&) { return TRUE; }
+
+LRESULT Link::onKeyDown(UINT, WPARAM key, LPARAM, bool&) {
+    if (key == VK_SPACE) {
+        pressed = true;
+        invalidate();
+    }
+    return 0;
+}
+
+// The keyboard never opens a link; only the left mouse button does.
+LRESULT Link::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
+    if (key == VK_TAB) {
+        SetFocus(parent);
+    } else if (key == VK_SPACE) {
+        pressed = false;
+        invalidate();
+    }
+    return 0;
+}
+
+}  // namespace webinstaller

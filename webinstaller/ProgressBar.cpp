@@ -1,0 +1,91 @@
+#include "webinstaller/ProgressBar.h"
+
+#include "logging/Log.h"
+
+#include <cmath>
+
+namespace webinstaller {
+
+windowing::MessageMap<ProgressBar> ProgressBar::messageMap() {
+    static constexpr windowing::MessageEntry<ProgressBar> entries[] = {
+        {WM_CREATE, &ProgressBar::onCreate},
+        {WM_DESTROY, &ProgressBar::onDestroy},
+        {WM_PAINT, &ProgressBar::onPaint},
+        {WM_ERASEBKGND, &ProgressBar::onEraseBackground},
+    };
+    return windowing::MessageMap<ProgressBar>(entries);
+}
+
+ProgressBar::ProgressBar(HWND parent, COLORREF fillColor, COLORREF trackColor, int minimum, int maximum, int value,
+                         int width, int height, int cornerWidth, int cornerHeight, int x, int y)
+    : fillColor(fillColor),
+      trackColor(trackColor),
+      cornerWidth(cornerWidth),
+      cornerHeight(cornerHeight),
+      parent(parent),
+      x(x),
+      y(y),
+      width(width),
+      height(height),
+      minimum(minimum),
+      maximum(maximum),
+      value(value) {
+    Create(parent, RECT{x, y, x + width, y + height}, L"ProgressBar", WS_CHILD | WS_VISIBLE);
+    ShowWindow(hwnd(), SW_SHOW);
+}
+
+void ProgressBar::setValue(int newValue) {
+    if (newValue < minimum || newValue > maximum) {
+        LOG_ERROR("Progress bar value out of range!");
+        return;
+    }
+    value = newValue;
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+int ProgressBar::fillRight() const {
+    // An empty range has nothing to be proportional to.
+    if (maximum <= minimum) {
+        return 0;
+    }
+    return static_cast<int>(std::lround(static_cast<double>(value - minimum) * width / (maximum - minimum)));
+}
+
+LRESULT ProgressBar::onCreate(UINT, WPARAM, LPARAM, bool&) {
+    fillPen.reset(CreatePen(PS_SOLID, 1, fillColor));
+    fillBrush.reset(CreateSolidBrush(fillColor));
+    trackPen.reset(CreatePen(PS_SOLID, 1, trackColor));
+    trackBrush.reset(CreateSolidBrush(trackColor));
+    return 0;
+}
+
+LRESULT ProgressBar::onDestroy(UINT, WPARAM, LPARAM, bool&) {
+    fillPen.reset();
+    fillBrush.reset();
+    trackPen.reset();
+    trackBrush.reset();
+    return 0;
+}
+
+LRESULT ProgressBar::onPaint(UINT, WPARAM, LPARAM, bool&) {
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(hwnd(), &paint);
+    if (dc == nullptr) {
+        LOG_WARN("Device context is NULL, couldn't draw progress bar!");
+    } else {
+        {
+            const common::SelectedObject pen(dc, trackPen.get());
+            const common::SelectedObject brush(dc, trackBrush.get());
+            RoundRect(dc, 0, 0, width, height, cornerWidth, cornerHeight);
+        }
+        const common::SelectedObject pen(dc, fillPen.get());
+        const common::SelectedObject brush(dc, fillBrush.get());
+        RoundRect(dc, 0, 0, fillRight(), height, cornerWidth, cornerHeight);
+    }
+    EndPaint(hwnd(), &paint);
+    return 0;
+}
+
+LRESULT ProgressBar::onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&) { return wParam != 0; }
+
+}  // namespace webinstaller

@@ -1,0 +1,55 @@
+#pragma once
+
+// A thin rounded bar: a grey track and a fill proportional to the value within the range.
+// It paints its own window with GDI and takes no input.
+
+#include "common/ScopedHandles.h"
+#include "windowing/WindowImpl.h"
+
+#include <windows.h>
+
+namespace webinstaller {
+
+class ProgressBar : public windowing::WindowImpl<ProgressBar> {
+public:
+    static constexpr const wchar_t* windowClassName = L"TalvoProgressBar";
+    static windowing::MessageMap<ProgressBar> messageMap();
+
+    // Creates and shows the window at (x, y) in the parent's client area.
+    ProgressBar(HWND parent, COLORREF fillColor, COLORREF trackColor, int minimum, int maximum, int value, int width,
+                int height, int cornerWidth, int cornerHeight, int x, int y);
+
+    // Values outside the range are refused with an error line; the bar stays as it was.
+    void setValue(int value);
+    int getValue() const { return value; }
+
+    // Right edge of the fill, in pixels from the bar's left edge.
+    int fillRight() const;
+
+private:
+    using UniquePen = common::ScopedResource<common::NullIsInvalidTraits<HPEN, common::deleteGdiObject>>;
+
+    LRESULT onCreate(UINT, WPARAM, LPARAM, bool&);
+    LRESULT onDestroy(UINT, WPARAM, LPARAM, bool&);
+    LRESULT onPaint(UINT, WPARAM, LPARAM, bool&);
+    LRESULT onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&);
+
+    UniquePen fillPen;
+    common::UniqueBrush fillBrush;
+    UniquePen trackPen;
+    common::UniqueBrush trackBrush;
+    COLORREF fillColor;
+    COLORREF trackColor;
+    int cornerWidth;
+    int cornerHeight;
+    HWND parent;
+    int x;
+    int y;
+    int width;
+    int height;
+    int minimum;
+    int maximum;
+    int value;
+};
+
+}  // namespace webinstaller

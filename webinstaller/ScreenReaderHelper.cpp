@@ -1,0 +1,80 @@
+#include "webinstaller/ScreenReaderHelper.h"
+
+#include "logging/Log.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// UI Automation property identifiers.
+constexpr GUID LocalizedControlType_Property_GUID = {
+    0x8763404f, 0xa1bd, 0x452a, {0x89, 0xc4, 0x3f, 0x01, 0xd3, 0x83, 0x38, 0x06}};
+constexpr GUID LiveSetting_Property_GUID = {
+    0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+
+constexpr LONG assertiveLiveSetting = 2;
+// Annotations address the window's own client object.
+constexpr DWORD clientObjectId = static_cast<DWORD>(OBJID_CLIENT);
+constexpr DWORD selfChildId = CHILDID_SELF;
+
+}  // namespace
+
+ScreenReaderHelper::ScreenReaderHelper() : ScreenReaderHelper(createSystemAccPropService()) {}
+
+ScreenReaderHelper::ScreenReaderHelper(std::unique_ptr<IAccPropService> accPropService)
+    : service(std::move(accPropService)) {
+    if (!service) {
+        LOG_ERROR("Could not get AccPropService instance for ScreenReaderHelper!");
+    }
+}
+
+ScreenReaderHelper::~ScreenReaderHelper() {
+    if (service) {
+        for (const auto& [window, properties] : annotated) {
+            const HRESULT hr = service->clearHwndProps(window, clientObjectId, selfChildId, properties.data(),
+                                                       static_cast<int>(properties.size()));
+            if (FAILED(hr)) {
+                LOG_ERROR("Could not clear ScreenReaderHelper handler properties!");
+            }
+        }
+    }
+    service.reset();
+    annotated.clear();
+}
+
+void ScreenReaderHelper::setLocalizedControlType(HWND window, std::wstring text) {
+    if (!service || isAnnotated(window, LocalizedControlType_Property_GUID)) {
+        return;
+    }
+    const HRESULT hr =
+        service->setHwndPropStr(window, clientObjectId, selfChildId, LocalizedControlType_Property_GUID, text.c_str());
+    if (FAILED(hr)) {
+        LOG_ERROR("Could not set LocalizedControlType property for ScreenReaderHelper!");
+        return;
+    }
+    remember(window, LocalizedControlType_Property_GUID);
+}
+
+void ScreenReaderHelper::setLiveSetting(HWND window) {
+    if (!service || isAnnotated(window, LiveSetting_Property_GUID)) {
+        return;
+    }
+    VARIANT value{};
+    value.vt = VT_I4;
+    value.lVal = assertiveLiveSetting;
+    const HRESULT hr = service->setHwndProp(window, clientObjectId, selfChildId, LiveSetting_Property_GUID, value);
+    if (FAILED(hr)) {
+        LOG_ERROR("Could not set LiveDescription property for ScreenReaderHelper!");
+        return;
+    }
+    remember(window, LiveSetting_Property_GUID);
+}
+
+bool ScreenReaderHelper::isAnnotated(HWND window, const GUID& property) const {
+    const auto found = annotated.find(window);
+    return found != annotated.end() &&
+           std::find(found->second.begin(), found->second.end(), property) != found->second.end();
+}
+
+void ScreenReaderHelper::remember(HWND window, const GUID& property) { annotated[window].push_back(property); }

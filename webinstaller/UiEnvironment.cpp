@@ -1,0 +1,17 @@
+#include "webinstaller/UiEnvironment.h"
+
+#include "localization/LocalizationEngine.h"
+#include "webinstaller/DpiUtils.h"
+
+#include <gdiplus.h>
+
+UiEnvironment::UiEnvironment() {
+    DpiUtils::setDpiAwareness();
+    // A failed start is not checked: later GDI+ calls then fail and nothing is drawn.
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr);
+    // Texts must be ready before the first dialog.
+    LocalizationEngine::instance().initialize();
+}
+
+UiEnvironment::~UiEnvironment() { Gdiplus::GdiplusShutdown(gdiplusToken); }
