@@ -44,19 +44,35 @@ bool LocalizationEngine::initialize(const TableReader& readTable, const Language
 }
 
 bool LocalizationEngine::loadTable(const std::string& tableText, const LanguageNameSource& userLanguageName) {
-    const nlohmann::json root = nlohmann::json::parse(tableText);
+    const std::wstring english = L"english";
+    std::optional<std::wstring> userLanguage;
+    const auto askUserLanguage = [&] {
+        if (!userLanguage) {
+            userLanguage = toWide(toLowerAscii(userLanguageName()));
+        }
+    };
+    // Only English and the user's language are read. The other languages are still checked
+    // by the parser but not kept, which halves the start-up cost.
+    const auto keepLanguage = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (depth != 1 || event != nlohmann::json::parse_event_t::key) {
+            return true;
+        }
+        askUserLanguage();
+        const std::wstring language = toWide(toLowerAscii(parsed.get<std::string>()));
+        return language == *userLanguage || language == english;
+    };
+    const nlohmann::json root = nlohmann::json::parse(tableText, keepLanguage);
     if (!root.is_object()) {
         EMBER_REPORT_ASSERTION("false", "");
         return false;
     }
+    askUserLanguage();
 
-    const std::wstring userLanguage = toWide(toLowerAscii(userLanguageName()));
-    const std::wstring english = L"english";
     // Members come in ascending name order, so English is loaded before any language that
     // sorts after it and is then overridden by it; the visit ends at the user's language.
     for (const auto& [languageName, texts] : root.get_ref<const nlohmann::json::object_t&>()) {
         const std::wstring language = toWide(toLowerAscii(languageName));
-        if (language == userLanguage || language == english) {
+        if (language == *userLanguage || language == english) {
             // A language whose value is not an object fails the whole table, like a syntax error.
             for (const auto& [key, translation] : texts.get_ref<const nlohmann::json::object_t&>()) {
                 if (!translation.is_string()) {
@@ -66,7 +82,7 @@ bool LocalizationEngine::loadTable(const std::string& tableText, const LanguageN
                 translations[toWide(toLowerAscii(key))] = toWide(translation.get<std::string>());
             }
         }
-        if (language == userLanguage) {
+        if (language == *userLanguage) {
             break;
         }
     }
