@@ -47,3 +47,7 @@ foreach(folder IN LISTS benchmark_folders)
         target_link_libraries(bench_${folder} PRIVATE talvo_test_support)
     endif()
 endforeach()
+
+# A windowless process that waits to be terminated, planted as the client's processes.
+add_executable(talvo_dummy_client WIN32 ${CMAKE_SOURCE_DIR}/tests/support/dummy_client/DummyClient.cpp)
+target_link_options(talvo_dummy_client PRIVATE -municode -mwindows -s)

@@ -1,0 +1,167 @@
+# Plants and inspects a per-user installation of the client inside the current Wine prefix
+# (source scripts/wine-env.sh first). Used by the demonstration and the end-to-end tests.
+
+talvo_unix_user="$(id -un)"
+TALVO_USER_DIR="$WINEPREFIX/drive_c/users/$talvo_unix_user"
+TALVO_WIN_USER_DIR="C:\\users\\$talvo_unix_user"
+TALVO_LOCAL="$TALVO_USER_DIR/AppData/Local"
+TALVO_WIN_LOCAL="$TALVO_WIN_USER_DIR\\AppData\\Local"
+TALVO_TEMP="$TALVO_USER_DIR/Temp"
+TALVO_DESKTOP="$TALVO_USER_DIR/Desktop"
+TALVO_PROGRAMS="$TALVO_USER_DIR/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+TALVO_LOG="$TALVO_TEMP/TalvoUninstaller/current_log.txt"
+
+# The five application-data folders, the shortcut and the Start-menu folder the uninstall removes.
+TALVO_APP_FOLDERS=("Programs/Brant Ember" "BrantEmberLauncher" "BrantEmberLauncher_arm" "BrantEmber" "BrantTalvoLauncher")
+
+# Registry keys of the installation (HKCU), and what must survive next to them.
+TALVO_REGISTRY_KEYS=(
+    'Software\Microsoft\Windows\CurrentVersion\Uninstall\BrantTalvo'
+    'Software\Classes\brantember' 'Software\Classes\talvo' 'Software\Classes\talvoapp'
+    'Software\Classes\talvoediscovery' 'Software\Classes\talvoteams' 'Software\Classes\BrantTalvoTeamsProtocol'
+    'Software\Brant Ember Native' 'Software\Brant\Ember'
+    'Software\Microsoft\Internet Explorer\ProtocolExecute\talvo'
+    'Software\Brant Systems, Inc.\Talvo Teams'
+)
+
+talvo_reg_escape() { printf '%s' "$1" | sed 's/\\/\\\\/g'; }
+
+# plant_exe_installation EXE DUMMY_CLIENT [INSTALL_SUBFOLDER]
+# Registry items, application-data folders with files, shortcuts, the uninstaller in the install
+# folder, and two running client processes.
+plant_exe_installation() {
+    local exe="$1" dummy="$2" install_subfolder="${3:-BrantEmber}"
+    local install_win="$TALVO_WIN_LOCAL\\$install_subfolder\\"
+    local reg_file="$TALVO_WINE_ROOT/plant.reg"
+    {
+        echo 'REGEDIT4'
+        echo
+        echo '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall\BrantTalvo]'
+        echo "\"InstallLocation\"=\"$(talvo_reg_escape "$install_win")\""
+        echo '"DisplayName"="Talvo"'
+        for key in "${TALVO_REGISTRY_KEYS[@]:1}"; do
+            echo
+            echo "[HKEY_CURRENT_USER\\$key]"
+            echo '"Planted"="1"'
+        done
+        echo
+        echo '[HKEY_CURRENT_USER\Software\Classes\talvo\shell\open\command]'
+        echo '@="Talvo.exe \"%1\""'
+        echo
+        echo '[HKEY_CURRENT_USER\Software\Classes\keepme]'
+        echo '"Sibling"="1"'
+        echo
+        echo '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run]'
+        echo "\"BrantEmber\"=\"$(talvo_reg_escape "$install_win")Talvo.exe\""
+        echo '"KeepMe"="sibling.exe"'
+    } >"$reg_file"
+    wine regedit /s "$(winepath -w "$reg_file")" </dev/null >/dev/null 2>&1
+
+    local folder
+    for folder in "${TALVO_APP_FOLDERS[@]}"; do
+        mkdir -p "$TALVO_LOCAL/$folder/data/cache"
+        echo "settings of $folder" >"$TALVO_LOCAL/$folder/settings.json"
+        echo "cached" >"$TALVO_LOCAL/$folder/data/cache/blob.bin"
+    done
+    mkdir -p "$TALVO_LOCAL/BrantEmber/logs"
+    echo "client log" >"$TALVO_LOCAL/BrantEmber/logs/client.log"
+    mkdir -p "$TALVO_DESKTOP" "$TALVO_PROGRAMS/Talvo/Tools"
+    echo "[InternetShortcut]" >"$TALVO_DESKTOP/Talvo.lnk"
+    echo "link" >"$TALVO_PROGRAMS/Talvo/Talvo.lnk"
+    echo "link" >"$TALVO_PROGRAMS/Talvo/Tools/Diagnostics.lnk"
+    echo "kept" >"$TALVO_DESKTOP/Notes.txt"
+
+    cp "$exe" "$TALVO_LOCAL/$install_subfolder/TalvoUninstaller.exe"
+    cp "$dummy" "$TALVO_LOCAL/$install_subfolder/Talvo.exe"
+    cp "$dummy" "$TALVO_LOCAL/$install_subfolder/BrantCollabHost.exe"
+    (cd "$TALVO_USER_DIR" && wine "$TALVO_LOCAL/$install_subfolder/Talvo.exe" </dev/null >/dev/null 2>&1 &)
+    (cd "$TALVO_USER_DIR" && wine "$TALVO_LOCAL/$install_subfolder/BrantCollabHost.exe" </dev/null >/dev/null 2>&1 &)
+    wait_for_process Talvo.exe 1 && wait_for_process BrantCollabHost.exe 1
+}
+
+# plant_msi_installation: only the per-user MSI marks, no exe entry. The program runs from the
+# MSI install folder.
+plant_msi_installation() {
+    local exe="$1" folder="$TALVO_USER_DIR/Talvo MSI"
+    local reg_file="$TALVO_WINE_ROOT/plant-msi.reg"
+    {
+        echo 'REGEDIT4'
+        echo
+        echo '[HKEY_CURRENT_USER\Software\Microsoft\Installer\UpgradeCodes\3A5C7E9B1D2F4A6C8E0B2D4F6A8C0E1B]'
+        echo
+        echo '[HKEY_CURRENT_USER\Software\Brant Ember Native]'
+        echo "\"OriginalInstallPath\"=\"$(talvo_reg_escape "$TALVO_WIN_USER_DIR\\Talvo MSI\\")\""
+    } >"$reg_file"
+    wine regedit /s "$(winepath -w "$reg_file")" </dev/null >/dev/null 2>&1
+    mkdir -p "$folder"
+    cp "$exe" "$folder/TalvoUninstaller.exe"
+}
+
+talvo_registry_has_key() { wine reg query "HKCU\\$1" </dev/null >/dev/null 2>&1; }
+talvo_registry_has_value() { wine reg query "HKCU\\$1" /v "$2" </dev/null >/dev/null 2>&1; }
+
+# Lists which processes of the given names run in the prefix (Wine's own process list).
+talvo_running_processes() {
+    wine tasklist </dev/null 2>/dev/null | tr -d '\r' | awk '{print $1}' | grep -E -x "$(IFS='|'; echo "$*")" || true
+}
+
+wait_for_process() {
+    local name="$1" want_running="$2"
+    for _ in $(seq 1 100); do
+        if [ -n "$(talvo_running_processes "$name")" ]; then
+            [ "$want_running" = 1 ] && return 0
+        else
+            [ "$want_running" = 0 ] && return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Prints one line per planted item: present or removed.
+show_installation_state() {
+    local key folder
+    for key in "${TALVO_REGISTRY_KEYS[@]}"; do
+        if talvo_registry_has_key "$key"; then echo "  present  HKCU\\$key"; else echo "  removed  HKCU\\$key"; fi
+    done
+    if talvo_registry_has_value 'Software\Microsoft\Windows\CurrentVersion\Run' BrantEmber; then
+        echo "  present  HKCU\\...\\Run  BrantEmber"
+    else
+        echo "  removed  HKCU\\...\\Run  BrantEmber"
+    fi
+    for folder in "${TALVO_APP_FOLDERS[@]}"; do
+        if [ -e "$TALVO_LOCAL/$folder" ]; then echo "  present  %LOCALAPPDATA%\\$folder"; else echo "  removed  %LOCALAPPDATA%\\$folder"; fi
+    done
+    if [ -e "$TALVO_DESKTOP/Talvo.lnk" ]; then echo "  present  Desktop\\Talvo.lnk"; else echo "  removed  Desktop\\Talvo.lnk"; fi
+    if [ -e "$TALVO_PROGRAMS/Talvo" ]; then echo "  present  Start menu\\Talvo"; else echo "  removed  Start menu\\Talvo"; fi
+    local name
+    for name in Talvo.exe BrantCollabHost.exe; do
+        if [ -n "$(talvo_running_processes "$name")" ]; then echo "  running  $name"; else echo "  stopped  $name"; fi
+    done
+}
+
+# The top-level window of our dialogs, by title; empty when none is shown.
+find_dialog_window() { xdotool search --onlyvisible --name '^Talvo' 2>/dev/null | tail -n 1; }
+
+wait_for_dialog_window() {
+    local window=""
+    for _ in $(seq 1 "${1:-200}"); do
+        window="$(find_dialog_window)"
+        [ -n "$window" ] && { echo "$window"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+window_size() { xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Geometry/ {print $2}'; }
+
+send_key() {
+    local window="$1" key="$2"
+    xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
+    xdotool key --window "$window" "$key" >/dev/null 2>&1 || true
+}
+
+screenshot_window() {
+    local window="$1" file="$2"
+    import -window "$window" "$file" >/dev/null 2>&1 || import -window root "$file" >/dev/null 2>&1
+}
