@@ -7,7 +7,7 @@ packages=(
     wine wine64 xvfb xdotool x11-utils imagemagick
     googletest nlohmann-json3-dev
     osslsigncode openssl
-    python3 python3-fonttools fonts-open-sans fontconfig
+    python3 python3-fonttools fonts-open-sans fontconfig bc
 )
 
 missing=()

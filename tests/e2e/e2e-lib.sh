@@ -1,0 +1,111 @@
+# Shared by the end-to-end tests: each test gets its own Wine prefix, a planted installation
+# and the built program, signed with a throw-away certificate, and drives it with keys.
+set -euo pipefail
+talvo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+: "${TALVO_EXE:?TALVO_EXE names the built program}"
+: "${TALVO_BUILD_DIR:?TALVO_BUILD_DIR names the build folder}"
+TALVO_DUMMY_CLIENT="$TALVO_BUILD_DIR/talvo_dummy_client.exe"
+
+e2e_start_sandbox() {
+    source "$talvo_root/scripts/wine-env.sh" "e2e-$1-$$"
+    trap e2e_finish EXIT
+    source "$talvo_root/scripts/lib/installation.sh"
+    E2E_SHOTS="${TALVO_SCREENSHOT_DIR:-$TALVO_WINE_ROOT/shots}"
+    mkdir -p "$E2E_SHOTS"
+    E2E_EXE="$TALVO_WINE_ROOT/TalvoUninstaller.exe"
+    e2e_sign "$TALVO_EXE" "$E2E_EXE"
+}
+
+e2e_failures=0
+e2e_finish() {
+    local status=$?
+    talvo_wine_teardown
+    if [ "$status" -ne 0 ] || [ "$e2e_failures" -ne 0 ]; then
+        echo "FAILED ($e2e_failures failed checks)"
+        exit 1
+    fi
+    echo "PASSED"
+}
+
+# Signs a copy of the program with a self-signed code-signing certificate made for this run.
+e2e_sign() {
+    local source="$1" target="$2" keys="$TALVO_WINE_ROOT/signing"
+    mkdir -p "$keys"
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Brant Systems Test Signing" \
+        -addext "extendedKeyUsage=codeSigning" -keyout "$keys/key.pem" -out "$keys/cert.pem" >/dev/null 2>&1
+    osslsigncode sign -certs "$keys/cert.pem" -key "$keys/key.pem" -n "Talvo uninstaller" \
+        -in "$source" -out "$target" >/dev/null
+}
+
+check() {
+    local description="$1"
+    shift
+    if "$@"; then
+        echo "ok: $description"
+    else
+        echo "NOT OK: $description"
+        e2e_failures=$((e2e_failures + 1))
+    fi
+}
+
+is_absent() { [ ! -e "$1" ]; }
+log_text() { tr -d '\r' <"$TALVO_LOG" 2>/dev/null || true; }
+log_has() { log_text | grep -E -q -- "$1"; }
+log_lacks() { ! log_has "$1"; }
+
+# Starts the program from the given Unix path in the background; its pid is in E2E_PID.
+start_uninstaller() {
+    (cd "$TALVO_USER_DIR" && exec wine "$1" </dev/null >/dev/null 2>&1) &
+    E2E_PID=$!
+}
+
+# Waits for the program to end; fails after the given number of seconds.
+wait_for_exit() {
+    local seconds="${1:-30}"
+    for _ in $(seq 1 $((seconds * 10))); do
+        kill -0 "$E2E_PID" 2>/dev/null || { wait "$E2E_PID"; return $?; }
+        sleep 0.1
+    done
+    return 124
+}
+
+# Presses Return on the progress dialog until the program has ended: Return does nothing while
+# the uninstall runs and activates Done once it has finished.
+finish_progress_dialog() {
+    local window="$1"
+    for _ in $(seq 1 60); do
+        kill -0 "$E2E_PID" 2>/dev/null || return 0
+        send_key "$window" Return
+        sleep 0.5
+    done
+    return 1
+}
+
+nothing_removed() {
+    local key folder
+    for key in "${TALVO_REGISTRY_KEYS[@]}"; do talvo_registry_has_key "$key" || return 1; done
+    for folder in "${TALVO_APP_FOLDERS[@]}"; do [ -e "$TALVO_LOCAL/$folder" ] || return 1; done
+    [ -e "$TALVO_DESKTOP/Talvo.lnk" ] && [ -e "$TALVO_PROGRAMS/Talvo" ]
+}
+
+everything_removed() {
+    local key folder
+    for key in "${TALVO_REGISTRY_KEYS[@]}"; do
+        if talvo_registry_has_key "$key"; then echo "  still there: HKCU\\$key"; return 1; fi
+    done
+    talvo_registry_has_value 'Software\Microsoft\Windows\CurrentVersion\Run' BrantEmber && return 1
+    for folder in "${TALVO_APP_FOLDERS[@]}"; do
+        if [ -e "$TALVO_LOCAL/$folder" ]; then echo "  still there: $folder"; return 1; fi
+    done
+    [ ! -e "$TALVO_DESKTOP/Talvo.lnk" ] && [ ! -e "$TALVO_PROGRAMS/Talvo" ]
+}
+
+siblings_survive() {
+    talvo_registry_has_key 'Software\Classes\keepme' &&
+        talvo_registry_has_value 'Software\Microsoft\Windows\CurrentVersion\Run' KeepMe &&
+        [ -e "$TALVO_DESKTOP/Notes.txt" ]
+}
+
+# Colour of one pixel of a PNG as #RRGGBB.
+pixel_colour() { convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6; }
+export -f pixel_colour
