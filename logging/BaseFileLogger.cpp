@@ -4,6 +4,7 @@
 #include "logging/LogFileNames.h"
 
 #include <atomic>
+#include <cstdio>
 #include <iostream>
 
 namespace ember {
@@ -17,6 +18,13 @@ constexpr const char* kSessionHeaderTitle = "... Talvo session info header ...";
 // Shared by every file logger of the process: a flush after every other line keeps at most one
 // line waiting in a stream's buffer.
 std::atomic<bool> flushToggle{true};
+
+// Straight to the C stream: a failed write must not leave a stream state behind that silences
+// every later report.
+void reportOnStandardError(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
 
 }  // namespace
 
@@ -61,7 +69,7 @@ void BaseFileLogger::openLogFile(const std::string& path, std::ios::openmode mod
     // while it is written.
     stream.open(toWide(path).c_str(), mode | std::ios::out);
     if (stream.fail()) {
-        std::cerr << "Failed to open log file at :" << path << '\n';
+        reportOnStandardError("Failed to open log file at :" + path + "\n");
         if (bufferWhileUnavailable) {
             failedOpenMode = mode;
         }
@@ -107,7 +115,7 @@ void BaseFileLogger::rotate() {
     }
     const RenameResult renamed = fileUtils->renameWithMessage(current, slice);
     if (!renamed.success) {
-        std::cerr << "Failed to rename log file. " << renamed.message << '\n';
+        reportOnStandardError("Failed to rename log file. " + renamed.message + "\n");
     }
     openLogFile(current, std::ios::out);
 }

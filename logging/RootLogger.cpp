@@ -75,14 +75,48 @@ LogComponents RootLogger::makeComponents(std::string message, RootLoggerLevel::L
     return record;
 }
 
+// Each task costs two thread renames, which are slow system calls on some systems, so records
+// that arrive while a "doLog" task waits share that task. Order is kept: a registration closes
+// the open batch, so later records go to a task queued after the registration.
 void RootLogger::doLog(LogComponents record, RootLoggerLevel::Level level) {
     try {
-        queue->enqueue(
-            "doLog",
-            [this, record = std::move(record), level] { writeRecord(record, level); },
-            IAsyncQueue::kBack, kGroupId);
+        std::shared_ptr<RecordBatch> newBatch;
+        {
+            std::lock_guard<std::mutex> lock(batchMutex);
+            if (!openBatch) {
+                openBatch = std::make_shared<RecordBatch>();
+                newBatch = openBatch;
+            }
+            openBatch->records.push_back({std::move(record), level});
+        }
+        if (!newBatch) {
+            return;
+        }
+        try {
+            queue->enqueue("doLog", [this, newBatch] { writeBatch(newBatch); }, IAsyncQueue::kBack, kGroupId);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(batchMutex);
+            if (openBatch == newBatch) {
+                openBatch.reset();
+            }
+            throw;
+        }
     } catch (...) {
         // The record is lost; logging never disturbs its caller.
+    }
+}
+
+void RootLogger::writeBatch(const std::shared_ptr<RecordBatch>& batch) {
+    std::vector<PendingRecord> records;
+    {
+        std::lock_guard<std::mutex> lock(batchMutex);
+        if (openBatch == batch) {
+            openBatch.reset();
+        }
+        records.swap(batch->records);
+    }
+    for (const PendingRecord& pending : records) {
+        writeRecord(pending.record, pending.level);
     }
 }
 
@@ -90,15 +124,19 @@ void RootLogger::registerLogger(std::shared_ptr<ILogger> logger) {
     if (!logger) {
         return;
     }
-    queue->enqueue(
-        "registerLogger",
-        [this, logger = std::move(logger)] {
-            hasLoggers.store(true);
-            if (std::find(loggers.begin(), loggers.end(), logger) == loggers.end()) {
-                loggers.push_back(logger);
-            }
-        },
-        IAsyncQueue::kBack, kGroupId);
+    {
+        std::lock_guard<std::mutex> lock(batchMutex);
+        openBatch.reset();
+        queue->enqueue(
+            "registerLogger",
+            [this, logger = std::move(logger)] {
+                hasLoggers.store(true);
+                if (std::find(loggers.begin(), loggers.end(), logger) == loggers.end()) {
+                    loggers.push_back(logger);
+                }
+            },
+            IAsyncQueue::kBack, kGroupId);
+    }
     // Tasks run in queuing order, so every record accepted from now on reaches the sink.
     hasLoggers.store(true);
 }

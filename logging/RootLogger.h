@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,17 @@ public:
     bool drain(std::chrono::milliseconds timeout, std::function<void()> onLoggingThread = {});
 
 private:
+    struct PendingRecord {
+        LogComponents record;
+        RootLoggerLevel::Level level;
+    };
+    // Records queued since the last "doLog" task was queued; that task writes them all.
+    struct RecordBatch {
+        std::vector<PendingRecord> records;
+    };
+
     void doLog(LogComponents record, RootLoggerLevel::Level level);
+    void writeBatch(const std::shared_ptr<RecordBatch>& batch);
 
     std::vector<std::shared_ptr<ILogger>> loggers;
     std::string logFolder;
@@ -52,6 +63,9 @@ private:
     bool privateEnabled = false;
     bool verbose = false;
     RootLoggerLevel::Level minimumLevel = RootLoggerLevel::Trace;
+
+    std::mutex batchMutex;
+    std::shared_ptr<RecordBatch> openBatch;
 };
 
 // Registers a sink with the process's logger. Records written after this call reach it.

@@ -1,0 +1,290 @@
+#include "logging/BaseFileLogger.h"
+
+#include "FileUtils/FileUtils.h"
+#include "common/ScopedHandles.h"
+#include "common/StringUtils.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace {
+
+using ember::CaptureStdOut;
+using testing_support::pathExists;
+using testing_support::readTextFile;
+using testing_support::writeTextFile;
+
+constexpr const char* kHeaderTitle = "... Talvo session info header ...";
+
+std::vector<std::string> splitLines(const std::string& text, const std::string& lineEnd = "\r\n") {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find(lineEnd, start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + lineEnd.size();
+    }
+    return lines;
+}
+
+std::string withCrLf(const std::string& text) {
+    std::string converted;
+    for (char c : text) {
+        if (c == '\n') {
+            converted += '\r';
+        }
+        converted += c;
+    }
+    return converted;
+}
+
+std::string withoutCr(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// About 100 bytes a line, numbered so that order and loss can be checked.
+std::string numberedLine(int number) {
+    std::string line = "line " + std::to_string(number) + " ";
+    line.resize(98, 'x');
+    return line;
+}
+
+class BaseFileLoggerTest : public testing::Test {
+protected:
+    std::string file(const char* name) const { return folderText + "\\" + name; }
+    std::wstring widePath(const char* name) const { return folder.child(toWide(name)); }
+    std::string contentOf(const char* name) const { return readTextFile(widePath(name)); }
+
+    std::shared_ptr<ember::BaseFileLogger> create(std::uint64_t sizeLimit = 100, bool keepLastRun = true,
+                                                  bool bufferWhileUnavailable = false) {
+        return ember::createFileLogger(folderText, sizeLimit, fileUtils, CaptureStdOut::StdOutConfig::Keep,
+                                       keepLastRun, bufferWhileUnavailable);
+    }
+
+    static void write(ember::BaseFileLogger& logger, int first, int last) {
+        for (int number = first; number < last; ++number) {
+            logger.log(numberedLine(number), {});
+        }
+    }
+
+    testing_support::TempFolder folder;
+    std::string folderText = toNarrow(folder.path());
+    std::shared_ptr<IFileUtils> fileUtils = std::make_shared<FileUtils>();
+};
+
+TEST_F(BaseFileLoggerTest, WritesTextLinesWithCrLfThatOthersCanReadMeanwhile) {
+    auto logger = create();
+    logger->log("alpha", {});
+    logger->log("beta", {});
+    logger->flushLog();
+    EXPECT_EQ(contentOf("current_log.txt"), "alpha\r\nbeta\r\n");
+    common::UniqueHandle reader(CreateFileW(widePath("current_log.txt").c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(reader.isValid());
+}
+
+TEST_F(BaseFileLoggerTest, EveryOtherLineIsFlushedSoAtMostOneWaits) {
+    auto logger = create();
+    std::vector<bool> allOnDisk;
+    for (int number = 0; number < 6; ++number) {
+        logger->log("line " + std::to_string(number), {});
+        const std::size_t onDisk = splitLines(contentOf("current_log.txt")).size();
+        EXPECT_GE(onDisk + 1, static_cast<std::size_t>(number + 1));
+        allOnDisk.push_back(onDisk == static_cast<std::size_t>(number + 1));
+    }
+    for (std::size_t i = 1; i < allOnDisk.size(); ++i) {
+        EXPECT_NE(allOnDisk[i], allOnDisk[i - 1]) << "write " << i;
+    }
+}
+
+TEST_F(BaseFileLoggerTest, RotatesAtTheSizeLimitAndWritesTheHeaderOnlyOnce) {
+    auto logger = create(1);  // 500,000 bytes a slice
+    write(*logger, 0, 6000);
+    logger->flushLog();
+
+    ASSERT_TRUE(pathExists(widePath("current_log1.txt")));
+    const std::string firstSlice = contentOf("current_log1.txt");
+    EXPECT_LE(firstSlice.size(), 500000u + 200u);
+    EXPECT_GT(firstSlice.size(), 500000u - 200u);
+    std::vector<std::string> lines = splitLines(firstSlice);
+    const std::vector<std::string> rest = splitLines(contentOf("current_log.txt"));
+    const std::string firstLineOfSecondSlice = rest.front();
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    ASSERT_EQ(lines.size(), 6000u);
+    for (int number = 0; number < 6000; ++number) {
+        ASSERT_EQ(lines[number], numberedLine(number));
+    }
+
+    const std::string header = contentOf("current_log_header.txt");
+    const std::string sessionStart = withCrLf(withoutCr(firstSlice).substr(0, 80003));
+    EXPECT_EQ(header, std::string(kHeaderTitle) + "\r\n\r\n" + sessionStart);
+
+    // A second rotation replaces the older slice and leaves the header alone.
+    write(*logger, 6000, 12000);
+    logger->flushLog();
+    EXPECT_EQ(contentOf("current_log_header.txt"), header);
+    const std::vector<std::string> secondSlice = splitLines(contentOf("current_log1.txt"));
+    EXPECT_EQ(secondSlice.front(), firstLineOfSecondSlice);
+    const std::vector<std::string> newest = splitLines(contentOf("current_log.txt"));
+    EXPECT_EQ(secondSlice.size() + newest.size() + splitLines(firstSlice).size(), 12000u);
+    EXPECT_EQ(newest.back(), numberedLine(11999));
+}
+
+struct PreviousRunCase {
+    const char* description;
+    std::vector<std::pair<const char*, const char*>> filesBefore;
+    std::vector<std::pair<const char*, const char*>> filesAfter;  // content null: the file is gone
+};
+
+class KeepLastRunTest : public BaseFileLoggerTest, public testing::WithParamInterface<PreviousRunCase> {};
+
+TEST_P(KeepLastRunTest, PreviousRunFilesReplaceTheRunBefore) {
+    for (const auto& [name, content] : GetParam().filesBefore) {
+        writeTextFile(widePath(name), content);
+    }
+    auto logger = create();
+    for (const auto& [name, content] : GetParam().filesAfter) {
+        if (content == nullptr) {
+            EXPECT_FALSE(pathExists(widePath(name))) << name;
+        } else {
+            EXPECT_EQ(contentOf(name), content) << name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, KeepLastRunTest,
+    testing::Values(
+        PreviousRunCase{"after a run that rotated",
+                        {{"current_log.txt", "run2 current"},
+                         {"current_log1.txt", "run2 slice"},
+                         {"current_log_header.txt", "run2 header"},
+                         {"cout_current_log.txt", "run2 cout"},
+                         {"cout_prev_log.txt", "run2 cout prev"},
+                         {"last_run_current_log.txt", "run1 current"},
+                         {"last_run_current_log1.txt", "run1 slice"},
+                         {"last_run_current_log_header.txt", "run1 header"}},
+                        {{"last_run_current_log.txt", "run2 current"},
+                         {"last_run_current_log1.txt", "run2 slice"},
+                         {"last_run_current_log_header.txt", "run2 header"},
+                         {"cout_last_run_current_log.txt", "run2 cout"},
+                         {"cout_last_run_prev_log.txt", "run2 cout prev"},
+                         {"current_log.txt", ""},
+                         {"current_log1.txt", nullptr},
+                         {"current_log_header.txt", nullptr}}},
+        PreviousRunCase{"after a run that never rotated",
+                        {{"current_log.txt", "run2 current"},
+                         {"last_run_current_log.txt", "run1 current"},
+                         {"last_run_current_log1.txt", "run1 slice"},
+                         {"last_run_current_log_header.txt", "run1 header"}},
+                        {{"last_run_current_log.txt", "run2 current"},
+                         {"last_run_current_log1.txt", nullptr},
+                         {"last_run_current_log_header.txt", nullptr},
+                         {"current_log.txt", ""}}}));
+
+TEST_F(BaseFileLoggerTest, WithoutKeepLastRunTheFileIsContinued) {
+    writeTextFile(widePath("current_log.txt"), "earlier\r\n");
+    auto logger = create(100, false);
+    logger->log("later", {});
+    logger->flushLog();
+    EXPECT_EQ(contentOf("current_log.txt"), "earlier\r\nlater\r\n");
+    EXPECT_FALSE(pathExists(widePath("last_run_current_log.txt")));
+}
+
+TEST_F(BaseFileLoggerTest, UnopenableFileIsReportedAndBufferedLinesAreWrittenOnceItOpens) {
+    CreateDirectoryW(widePath("current_log.txt").c_str(), nullptr);
+    testing::internal::CaptureStderr();
+    auto logger = create(100, false, true);
+    const std::string errorText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(withoutCr(errorText), "Failed to open log file at :" + file("current_log.txt") + "\n");
+
+    for (const char* line : {"one", "two", "three"}) {
+        logger->log(line, {});
+    }
+    RemoveDirectoryW(widePath("current_log.txt").c_str());
+    logger->retryOpen();
+    logger->log("four", {});
+    logger->flushLog();
+    EXPECT_EQ(contentOf("current_log.txt"), "one\r\ntwo\r\nthree\r\nfour\r\n");
+}
+
+TEST_F(BaseFileLoggerTest, BufferKeepsTheNewestFiveThousandLines) {
+    CreateDirectoryW(widePath("current_log.txt").c_str(), nullptr);
+    testing::internal::CaptureStderr();
+    auto logger = create(100, false, true);
+    testing::internal::GetCapturedStderr();
+    for (int number = 0; number < 5002; ++number) {
+        logger->log(std::to_string(number), {});
+    }
+    RemoveDirectoryW(widePath("current_log.txt").c_str());
+    logger->retryOpen();
+    logger->flushLog();
+    const std::vector<std::string> lines = splitLines(contentOf("current_log.txt"));
+    ASSERT_EQ(lines.size(), 5000u);
+    EXPECT_EQ(lines.front(), "2");
+    EXPECT_EQ(lines.back(), "5001");
+}
+
+TEST_F(BaseFileLoggerTest, UnopenableFileWithoutBufferingReportsOnceAndGoesOn) {
+    CreateDirectoryW(widePath("current_log.txt").c_str(), nullptr);
+    testing::internal::CaptureStderr();
+    auto logger = create(100, false, false);
+    logger->log("lost", {});
+    logger->flushLog();
+    logger->retryOpen();
+    const std::string errorText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(withoutCr(errorText), "Failed to open log file at :" + file("current_log.txt") + "\n");
+    EXPECT_TRUE(pathExists(widePath("current_log.txt")));
+}
+
+TEST_F(BaseFileLoggerTest, FailedRenameAtRotationIsReportedAndTheFileStartsAgain) {
+    auto logger = create(1);
+    // A folder in the slice's place can be neither removed as a file nor replaced by a rename.
+    writeTextFile(widePath("current_log1.txt\\blocker.txt"), "x");
+    testing::internal::CaptureStderr();
+    write(*logger, 0, 6000);
+    logger->flushLog();
+    const std::string errorText = withoutCr(testing::internal::GetCapturedStderr());
+
+    const std::string expectedStart = "Failed to rename log file. Could not rename '" + file("current_log.txt") +
+                                      "' to '" + file("current_log1.txt") + "'.  errno was ";
+    EXPECT_EQ(errorText.substr(0, expectedStart.size()), expectedStart);
+    ASSERT_GE(errorText.size(), 2u);
+    EXPECT_EQ(errorText.substr(errorText.size() - 2), "\n\n");
+    const std::vector<std::string> lines = splitLines(contentOf("current_log.txt"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(lines.size(), 6000u);
+    EXPECT_EQ(lines.back(), numberedLine(5999));
+    EXPECT_EQ(lines.front(), numberedLine(6000 - static_cast<int>(lines.size())));
+}
+
+TEST_F(BaseFileLoggerTest, LogFilePathsNameBothSlices) {
+    auto logger = create();
+    EXPECT_EQ(logger->getLogFilePaths(), file("current_log.txt") + ";" + file("current_log1.txt"));
+}
+
+TEST_F(BaseFileLoggerTest, ClearLogsRemovesEveryLogFileAndStartsEmpty) {
+    const std::vector<const char*> names = {"last_run_current_log.txt", "last_run_current_log1.txt", "current_log1.txt",
+                                            "last_run_current_log_header.txt", "current_log_header.txt",
+                                            "last_run_prev_log.txt", "prev_log.txt", "cout_last_run_current_log.txt",
+                                            "cout_last_run_prev_log.txt", "cout_current_log.txt", "cout_prev_log.txt"};
+    auto logger = create(100, false);
+    logger->log("before", {});
+    for (const char* name : names) {
+        writeTextFile(widePath(name), "old");
+    }
+    logger->clearLogs();
+    for (const char* name : names) {
+        EXPECT_FALSE(pathExists(widePath(name))) << name;
+    }
+    EXPECT_EQ(contentOf("current_log.txt"), "");
+}
+
+}  // namespace
