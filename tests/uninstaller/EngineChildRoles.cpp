@@ -1,0 +1,119 @@
+// The roles that copies of this test program play when a test starts them as child
+// processes (dummy client processes, a program running from its install folder, a newer copy).
+// Outside such a child they are skipped.
+
+#include "common/StringUtils.h"
+#include "tests/support/EngineTestHelpers.h"
+#include "uninstaller/ExeUninstall.h"
+#include "uninstaller/NewerCopyHandOver.h"
+#include "uninstaller/SelfRemoval.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine_testing::environmentValue;
+using engine_testing::isChildProcess;
+
+constexpr DWORD kLongestDummyLifeMs = 60000;
+constexpr DWORD kDummyTimedOutExitCode = 3;
+
+void appendReport(const std::wstring& line) {
+    const std::optional<std::wstring> report = environmentValue(L"TALVO_ENGINE_REPORT");
+    if (!report) {
+        return;
+    }
+    std::ofstream file(report->c_str(), std::ios::binary | std::ios::app);
+    file << toNarrow(line) << "\n";
+}
+
+std::wstring currentFolder() {
+    std::vector<wchar_t> buffer(32768, L'\0');
+    GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    return buffer.data();
+}
+
+class ReportingObserver : public uninstaller::IUninstallCallback {
+public:
+    void onProgress(int percent) override { appendReport(L"progress " + std::to_wstring(percent)); }
+    void onSelfRemovalRequired() override {
+        appendReport(L"selfRemoval");
+        selfRemovalRequested = true;
+    }
+    bool selfRemovalRequested = false;
+};
+
+}  // namespace
+
+TEST(EngineChild, SleepUntilKilled) {
+    if (!isChildProcess()) {
+        GTEST_SKIP() << "runs only as a child process";
+    }
+    Sleep(kLongestDummyLifeMs);
+    ExitProcess(kDummyTimedOutExitCode);
+}
+
+TEST(EngineChild, UninstallFromOwnFolder) {
+    if (!isChildProcess()) {
+        GTEST_SKIP() << "runs only as a child process";
+    }
+    ASSERT_TRUE(engine_testing::overrideCurrentUserFromEnvironment());
+    auto observer = std::make_shared<ReportingObserver>();
+    auto procedure = std::make_shared<uninstaller::ExeUninstall>();
+    procedure->addObserver(observer);
+    procedure->uninstall(uninstaller::UninstallThreadParams{});
+    appendReport(L"folderBefore " + currentFolder());
+    if (observer->selfRemovalRequested) {
+        removeOwnFolder(CommandLine{});
+    }
+    appendReport(L"folderAfter " + currentFolder());
+    appendReport(L"done");
+}
+
+TEST(EngineChild, HandOver) {
+    if (!isChildProcess()) {
+        GTEST_SKIP() << "runs only as a child process";
+    }
+    ASSERT_TRUE(engine_testing::overrideCurrentUserFromEnvironment());
+    CommandLine commandLine;
+    commandLine.rawCommandLine = environmentValue(L"TALVO_ENGINE_RAW_COMMAND_LINE").value_or(L"");
+    const HandOverResult result = handOverToNewerCopy(commandLine);
+    appendReport(L"result " + std::to_wstring(static_cast<int>(result)));
+}
+
+TEST(EngineChild, RecordStart) {
+    if (!isChildProcess()) {
+        GTEST_SKIP() << "runs only as a child process";
+    }
+    const std::optional<std::wstring> record = environmentValue(L"TALVO_ENGINE_START_RECORD");
+    ASSERT_TRUE(record.has_value());
+    std::ofstream file(record->c_str(), std::ios::binary | std::ios::trunc);
+    file << toNarrow(GetCommandLineW()) << "\n" << toNarrow(currentFolder()) << "\n";
+}
+
+// Used by the hand-over driver: "path|major.minor.build.revision" entries separated by ';'.
+TEST(EngineChild, StampVersions) {
+    if (!isChildProcess()) {
+        GTEST_SKIP() << "runs only as a child process";
+    }
+    std::wistringstream entries(environmentValue(L"TALVO_ENGINE_STAMP").value_or(L""));
+    std::wstring entry;
+    while (std::getline(entries, entry, L';')) {
+        const size_t bar = entry.find(L'|');
+        ASSERT_NE(bar, std::wstring::npos) << toNarrow(entry);
+        unsigned parts[4] = {0, 0, 0, 0};
+        ASSERT_EQ(swscanf(entry.c_str() + bar + 1, L"%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]), 4);
+        EXPECT_TRUE(engine_testing::stampProductVersion(entry.substr(0, bar), static_cast<WORD>(parts[0]),
+                                                        static_cast<WORD>(parts[1]), static_cast<WORD>(parts[2]),
+                                                        static_cast<WORD>(parts[3])))
+            << toNarrow(entry);
+    }
+}

@@ -1,0 +1,132 @@
+#include "common/StringUtils.h"
+#include "tests/support/EngineTestHelpers.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestPaths.h"
+#include "uninstaller/ExeUninstall.h"
+#include "uninstaller/FolderDeletion.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::pathExists;
+using testing_support::readTextFile;
+using testing_support::writeTextFile;
+
+class FolderDeletionTest : public ::testing::Test {
+protected:
+    // Where a file that resists deletion was moved: its name followed by a Unix time of the run.
+    bool movedAside(const std::wstring& name, unsigned long long firstSecond, unsigned long long lastSecond) const {
+        for (unsigned long long second = firstSecond; second <= lastSecond; ++second) {
+            if (pathExists(temp + name + std::to_wstring(second))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    testing_support::TempFolder root;
+    std::wstring temp = root.child(L"Temp\\");
+    engine_testing::ScopedEnvironmentVariable tempVariable{L"TMP", temp};
+    std::wstring target = root.child(L"BrantEmber");
+};
+
+TEST_F(FolderDeletionTest, APlainTreeIsDeletedWhole) {
+    for (int folder = 0; folder < 30; ++folder) {
+        for (int file = 0; file < 12; ++file) {
+            writeTextFile(target + L"\\f" + std::to_wstring(folder) + L"\\sub\\file" + std::to_wstring(file) + L".txt",
+                          "content");
+        }
+    }
+    CreateDirectoryW((target + L"\\empty").c_str(), nullptr);
+    CreateDirectoryW(temp.c_str(), nullptr);
+
+    deleteFolderRecursively(target);
+
+    EXPECT_FALSE(pathExists(target));
+    EXPECT_TRUE(engine_testing::folderEntries(temp).empty());
+}
+
+TEST_F(FolderDeletionTest, FilesThatResistAreMovedAsideOrStayAndTheRestGoes) {
+    CreateDirectoryW(temp.c_str(), nullptr);
+    writeTextFile(target + L"\\plain\\a.txt", "a");
+    writeTextFile(target + L"\\plain\\deeper\\b.txt", "b");
+    const std::wstring readOnly = target + L"\\settings\\readonly.cfg";
+    writeTextFile(readOnly, "read only");
+    ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::wstring runningExe = target + L"\\bin\\Helper.exe";
+    CreateDirectoryW((target + L"\\bin").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW(engine_testing::ownExePath().c_str(), runningExe.c_str(), FALSE));
+    engine_testing::ChildProcess running = engine_testing::startChildRole(runningExe, L"SleepUntilKilled");
+    ASSERT_TRUE(running.process);
+    const std::wstring held = target + L"\\logs\\held.log";
+    writeTextFile(held, "held");
+    common::UniqueHandle heldHandle(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(heldHandle);
+    writeTextFile(target + L"\\logs\\other.log", "other");
+
+    const unsigned long long firstSecond = std::stoull(unixTimeString());
+    deleteFolderRecursively(target);
+    const unsigned long long lastSecond = std::stoull(unixTimeString());
+
+    EXPECT_FALSE(pathExists(target + L"\\plain"));
+    EXPECT_FALSE(pathExists(readOnly));
+    EXPECT_TRUE(movedAside(L"readonly.cfg", firstSecond, lastSecond));
+    EXPECT_FALSE(pathExists(runningExe));
+    EXPECT_TRUE(movedAside(L"Helper.exe", firstSecond, lastSecond));
+    EXPECT_FALSE(pathExists(target + L"\\settings"));
+    EXPECT_FALSE(pathExists(target + L"\\bin"));
+    // Neither deleted nor moved: the file keeps its folder and the folder's parents.
+    EXPECT_EQ(readTextFile(held), "held");
+    EXPECT_FALSE(pathExists(target + L"\\logs\\other.log"));
+    EXPECT_EQ(engine_testing::folderEntries(target), std::vector<std::wstring>{L"logs"});
+
+    TerminateProcess(running.process.get(), 0);
+    engine_testing::waitForExit(running, 20000);
+    heldHandle.reset();
+    for (const auto& name : engine_testing::folderEntries(temp)) {
+        SetFileAttributesW((temp + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST_F(FolderDeletionTest, AnEmptyOrMissingPathChangesNothing) {
+    writeTextFile(target + L"\\keep.txt", "keep");
+    deleteFolderRecursively(L"");
+    deleteFolderRecursively(root.child(L"missing"));
+    EXPECT_EQ(readTextFile(target + L"\\keep.txt"), "keep");
+}
+
+// Prepared from the Linux side by folder_links_test.sh: directory links inside and in place of
+// the client's folders point at canary folders outside, which must stay untouched.
+TEST(FolderLinks, LinksAreNeverFollowed) {
+    const std::optional<std::wstring> linkRoot = engine_testing::environmentValue(L"TALVO_ENGINE_LINK_ROOT");
+    if (!linkRoot) {
+        GTEST_SKIP() << "needs the links that folder_links_test.sh makes";
+    }
+    const std::wstring rootPath = testing_support::windowsPathFromUnix(toNarrow(*linkRoot));
+    const std::wstring localAppData = rootPath + L"\\Local";
+    engine_testing::ScratchUserHive hive;
+    hive.overrideCurrentUser();
+    engine_testing::redirectShellFolders(localAppData, rootPath + L"\\Desktop", rootPath + L"\\Programs");
+    engine_testing::ScopedEnvironmentVariable tempVariable(L"TMP", rootPath + L"\\Temp\\");
+
+    uninstaller::ExeUninstall procedure;
+    procedure.removeAppDataFolders();
+    procedure.removeShortcuts();
+
+    for (const wchar_t* canary : {L"\\canary\\keep.txt", L"\\canary\\nested\\keep.txt", L"\\canary-whole\\keep.txt",
+                                  L"\\canary-start-menu\\keep.txt"}) {
+        EXPECT_EQ(readTextFile(rootPath + canary), "canary") << toNarrow(canary);
+    }
+    EXPECT_FALSE(pathExists(localAppData + L"\\BrantEmber\\data.txt"));
+    EXPECT_FALSE(pathExists(localAppData + L"\\BrantEmber\\sub"));
+    EXPECT_TRUE(engine_testing::folderEntries(rootPath + L"\\Temp").empty()) << "nothing was moved aside";
+}
+
+}  // namespace

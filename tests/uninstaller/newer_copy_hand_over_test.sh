@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Signing needs the Linux side: this makes version-stamped copies of the test program, signs
+# them with certificates of two publishers made here, and runs the hand-over cases on them.
+set -euo pipefail
+test_exe="${TALVO_BUILD_DIR:?}/tests_uninstaller.exe"
+work="$(mktemp -d /tmp/talvo-signing-XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+for name in own newer same lower; do
+    cp "$test_exe" "$work/$name.exe"
+done
+stamps="$(windows_path "$work/own.exe")|1.2.3.4;$(windows_path "$work/newer.exe")|1.2.10.0"
+stamps="$stamps;$(windows_path "$work/same.exe")|1.2.3.4;$(windows_path "$work/lower.exe")|1.2.2.9"
+TALVO_ENGINE_CHILD=1 TALVO_ENGINE_STAMP="$stamps" \
+    wine "$test_exe" --gtest_filter='EngineChild.StampVersions' --gtest_color=no >/dev/null
+
+for publisher in A B; do
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -keyout "$work/key-$publisher.pem" \
+        -out "$work/cert-$publisher.pem" -subj "/CN=Test Publisher $publisher/O=Talvo Tests $publisher" \
+        -addext "extendedKeyUsage=codeSigning" 2>/dev/null
+done
+sign() {  # publisher, input, output
+    osslsigncode sign -certs "$work/cert-$1.pem" -key "$work/key-$1.pem" -in "$work/$2" -out "$work/$3" >/dev/null
+}
+sign A own.exe own-A.exe
+sign A newer.exe newer-A.exe
+sign B newer.exe newer-B.exe
+sign A same.exe same-A.exe
+sign A lower.exe lower-A.exe
+mv "$work/own.exe" "$work/own-unsigned.exe"
+mv "$work/newer.exe" "$work/newer-unsigned.exe"
+
+TALVO_ENGINE_SIGNED_DIR="$work" wine "$test_exe" --gtest_filter='Cases/NewerCopyHandOver.*' --gtest_color=no
