@@ -124,6 +124,9 @@ void Button::placeInParent() {
     if (!positioned) {
         MoveWindow(hwnd(), x, y, width, height, TRUE);
         positioned = true;
+        // The rendering was announced at the old place; the parent must also draw it here.
+        const RECT inParent{x, y, x + width, y + height};
+        InvalidateRect(parent, &inParent, TRUE);
     }
 }
 

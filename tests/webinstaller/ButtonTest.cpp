@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "logging/LogLevel.h"
+#include "webinstaller/Composition.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,24 @@ TEST_F(ButtonTest, AnchoredButtonPlacesItselfFromTheParentsEdges) {
     EXPECT_EQ(placed.left, button->x);
     EXPECT_EQ(placed.top, button->y);
     EXPECT_EQ(placed.right - placed.left, buttonWidth);
+}
+
+TEST_F(ButtonTest, NewAnchoredButtonShowsInTheParentsPaintWithoutFurtherInput) {
+    // As in a dialog's first show: parent and button both wait for their first paint.
+    auto button = makeButton(PrimaryColors);
+    button->anchorRight = true;
+    button->anchorBottom = true;
+    host->paintContent = [&button](Gdiplus::Graphics& graphics) { drawComposited(graphics, *button); };
+    InvalidateRect(host->hwnd(), nullptr, TRUE);
+    uitest::pumpMessages();
+
+    const auto faceOnScreen = [&] {
+        return uitest::windowPixel(host->hwnd(), button->x + 6, button->y + buttonHeight / 2);
+    };
+    EXPECT_EQ(faceOnScreen(), RGB(0xF9, 0xF9, 0xF9));
+    send(*button, WM_MOUSEHOVER);
+    uitest::pumpMessages();
+    EXPECT_EQ(faceOnScreen(), RGB(0xE7, 0xE7, 0xE7));
 }
 
 TEST_F(ButtonTest, AutoWidthFollowsTheCaptionAndTellsTheDialog) {

@@ -61,8 +61,9 @@ TEST_F(DpiOfWindows, FirstDpiIsKeptForEveryLaterWindow) {
     EXPECT_GT(first, 0);
     uitest::clearLog();
 
-    uitest::HostWindow second(100, 100);
-    EXPECT_EQ(DpiUtils::getDpiForWindow(second.hwnd()), first);
+    const HWND second = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(DpiUtils::getDpiForWindow(second), first);
+    DestroyWindow(second);
     EXPECT_EQ(DpiUtils::getDpiForWindow(nullptr), first);
     EXPECT_EQ(DpiUtils::getDpiForWindow(reinterpret_cast<HWND>(0x7ead)), first);
     EXPECT_TRUE(uitest::loggedMessages(RootLoggerLevel::Info).empty());

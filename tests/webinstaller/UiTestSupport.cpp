@@ -118,17 +118,27 @@ COLORREF windowPixel(HWND window, int x, int y) {
     return color;
 }
 
+void HostWindow::reset() {
+    paintContent = nullptr;
+    keysDown.clear();
+    keysUp.clear();
+    focusCount = 0;
+}
+
 void ControlTest::SetUp() {
     ensureUiEnvironment();
-    host = std::make_unique<HostWindow>(600, 400);
+    static HostWindow sharedHost(600, 400);
+    host = &sharedHost;
     ASSERT_NE(host->hwnd(), nullptr);
+    SetFocus(nullptr);
     pumpMessages();
+    host->reset();
     clearLog();
 }
 
 void ControlTest::TearDown() {
-    host.reset();
     pumpMessages();
+    host->reset();
 }
 
 }  // namespace uitest

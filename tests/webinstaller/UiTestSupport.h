@@ -36,6 +36,9 @@ public:
 
     HostWindow(int width, int height);
 
+    // Forgets what earlier tests recorded and drew.
+    void reset();
+
     std::function<void(Gdiplus::Graphics&)> paintContent;
     std::vector<WPARAM> keysDown;
     std::vector<WPARAM> keysUp;
@@ -53,13 +56,15 @@ ArgbColor pixelAt(Gdiplus::Bitmap& bitmap, int x, int y);
 // The colour of one pixel of a window as it is on screen (its client area).
 COLORREF windowPixel(HWND window, int x, int y);
 
-// A fixture with the environment running, an empty log and a shown host window.
+// A fixture with the environment running, an empty log and a shown host window. The host is
+// made once for the whole program: without a window manager, Wine takes seconds to destroy a
+// shown top-level window.
 class ControlTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::unique_ptr<HostWindow> host;
+    HostWindow* host = nullptr;
 };
 
 }  // namespace uitest
