@@ -53,10 +53,11 @@ Label::Label(HWND parent, const std::wstring& text, int fontSize, int x, int y, 
       linkSpecs(std::move(linkSpecs)),
       textColor(textColor),
       bold(bold),
-      fontSize(fontSize) {
+      fontSize(fontSize),
+      windowHeight(DpiUtils::scale(20, dpi)) {
     // The window shows nothing itself; it sits where the text is drawn so that the links,
     // its children, line up with the text.
-    Create(parent, RECT{x, y, x + width, y + DpiUtils::scale(20, dpi)}, text.c_str(), WS_CHILD | WS_VISIBLE);
+    Create(parent, RECT{x, y, x + width, y + windowHeight}, text.c_str(), WS_CHILD | WS_VISIBLE);
 }
 
 LRESULT Label::onCreate(UINT, WPARAM, LPARAM, bool&) {
@@ -119,6 +120,12 @@ void Label::layOut(const std::vector<PlacedLink>& placedLinks) {
         drawLineWithLinks(graphics, *font, lines[index], top, placedLinks);
     }
     graphics.Flush();
+
+    // Links are children of this window and clipped by it, so it must reach down to the
+    // last line that can hold one.
+    if (!links.empty() && height > windowHeight) {
+        SetWindowPos(hwnd(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void Label::drawLineWithLinks(Gdiplus::Graphics& graphics, const Gdiplus::Font& font, const std::wstring& line, int top,

@@ -74,6 +74,7 @@ private:
     ArgbColor textColor;
     bool bold;
     int fontSize;
+    int windowHeight;
     int lineHeight = 0;
     std::vector<std::wstring> lines;
 };

@@ -164,6 +164,12 @@ TEST_F(LabelTest, MaskedLinkStaysOnOneLine) {
     GetWindowRect(label->getLinks().front()->hwnd(), &placed);
     MapWindowPoints(nullptr, label->hwnd(), reinterpret_cast<POINT*>(&placed), 2);
     EXPECT_EQ(placed.top, static_cast<int>(holding - lines.begin()) * label->getLineHeight());
+    ASSERT_GT(placed.top, 0);
+
+    // The label window reaches the link's line, which would otherwise be clipped away.
+    RECT labelClient{};
+    GetClientRect(label->hwnd(), &labelClient);
+    EXPECT_GE(labelClient.bottom, label->height);
 }
 
 TEST_F(LabelTest, NewLayoutReplacesTheLinksOfTheOldOne) {
