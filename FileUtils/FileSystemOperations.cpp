@@ -185,8 +185,11 @@ bool FileUtils::copyDirectory(const std::string& source, const std::string& dest
         if (dirExists(destination) && !removeNonEmptyDir(destination, error)) {
             return false;
         }
-        if (!fs::exists(destinationPath)) {
-            fs::create_directories(destinationPath);
+        // This run-time's recursive copy refuses a destination folder that already exists, so it
+        // makes the last level itself.
+        const fs::path parent = destinationPath.parent_path();
+        if (!parent.empty() && !fs::exists(parent)) {
+            fs::create_directories(parent);
         }
         fs::copy(sourcePath, destinationPath, fs::copy_options::recursive);
         return true;
