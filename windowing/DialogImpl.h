@@ -18,6 +18,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 namespace windowing {
 
 template <typename Derived>
@@ -26,7 +28,9 @@ public:
     DialogImpl(const DialogImpl&) = delete;
     DialogImpl& operator=(const DialogImpl&) = delete;
 
-    HWND hwnd() const { return hwnd_; }
+    // Safe to read from any thread, for example to post a message to the dialog; null while
+    // the dialog has no window.
+    HWND hwnd() const { return hwnd_.load(); }
 
     // Runs the dialog of Derived::templateId from this program's resources; returns what
     // EndDialog was given, or -1 when the dialog could not be created.
@@ -43,14 +47,14 @@ public:
                                        reinterpret_cast<LPARAM>(&start));
     }
 
-    BOOL EndDialog(INT_PTR result) { return ::EndDialog(hwnd_, result); }
+    BOOL EndDialog(INT_PTR result) { return ::EndDialog(hwnd(), result); }
 
 protected:
     DialogImpl() = default;
     ~DialogImpl() = default;
 
     LRESULT defaultWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-        return DefWindowProcW(hwnd_, message, wParam, lParam);
+        return DefWindowProcW(hwnd(), message, wParam, lParam);
     }
 
     // Called after the last message (WM_NCDESTROY), when the object has no window any more.
@@ -91,7 +95,7 @@ private:
         return dialogProcResult(window, message, result);
     }
 
-    HWND hwnd_ = nullptr;
+    std::atomic<HWND> hwnd_{nullptr};
 };
 
 }  // namespace windowing
