@@ -5,6 +5,7 @@
 #include "tests/localization/LocalizationTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -119,30 +120,49 @@ TEST(ProgramResource, InitializeLoadsTheUsersTexts) {
               withAppName(table.at(language).at("CancelButtonText").get<std::string>()));
 }
 
+double threadCpuMilliseconds() {
+    FILETIME creation{}, exit{}, kernel{}, user{};
+    GetThreadTimes(GetCurrentThread(), &creation, &exit, &kernel, &user);
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
+}
+
+struct Cost {
+    double wallMilliseconds;
+    double cpuMilliseconds;
+};
+
 // Reports how long one start-up load of the real table takes (the goal is well under 10 ms),
-// next to a plain parse of the whole table measured in the same run.
+// next to a plain parse of the whole table measured in the same run. The thread's CPU time is
+// shown too, since other processes share the machine.
 TEST_F(BuiltProgramTable, ReportsInitializeTime) {
     constexpr int runs = 50;
-    const auto averageMilliseconds = [](const auto& action) {
+    const auto averageCost = [](const auto& action) {
+        const double cpuStart = threadCpuMilliseconds();
         const auto start = std::chrono::steady_clock::now();
         for (int run = 0; run < runs; ++run) {
             action();
         }
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / runs;
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return Cost{wall / runs, (threadCpuMilliseconds() - cpuStart) / runs};
     };
-    const double plainParse = averageMilliseconds([this] {
+    const Cost plainParse = averageCost([this] {
         const nlohmann::json parsed = nlohmann::json::parse(tableText);
         ASSERT_TRUE(parsed.is_object());
     });
-    std::printf("plain parse of %zu bytes: %.3f ms\n", tableText.size(), plainParse);
+    std::printf("plain parse of %zu bytes: %.3f ms (CPU %.3f ms)\n", tableText.size(), plainParse.wallMilliseconds,
+                plainParse.cpuMilliseconds);
     for (const std::string language : {"English", "German", "Welsh"}) {
-        const double initialize = averageMilliseconds([this, &language] {
+        const Cost initialize = averageCost([this, &language] {
             LocalizationEngine engine;
             ASSERT_TRUE(initializeFor(engine, language));
         });
-        std::printf("initialize for %s: %.3f ms, %.2f of a plain parse\n", language.c_str(), initialize,
-                    initialize / plainParse);
-        RecordProperty("initialize_ms_" + language, std::to_string(initialize));
+        std::printf("initialize for %s: %.3f ms (CPU %.3f ms), %.2f of a plain parse\n", language.c_str(),
+                    initialize.wallMilliseconds, initialize.cpuMilliseconds,
+                    initialize.cpuMilliseconds / plainParse.cpuMilliseconds);
+        RecordProperty("initialize_cpu_ms_" + language, std::to_string(initialize.cpuMilliseconds));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct LanguageCase {
     LANGID languageId;
     std::string expectedName;
 };
+
+void PrintTo(const LanguageCase& languageCase, std::ostream* out) {
+    *out << "LANGID " << languageCase.languageId;
+}
 
 class LanguageNameForLangId : public ::testing::TestWithParam<LanguageCase> {
 protected:
@@ -40,6 +45,10 @@ struct UnknownLanguageCase {
     LANGID languageId;
     std::string expectedMessage;
 };
+
+void PrintTo(const UnknownLanguageCase& languageCase, std::ostream* out) {
+    *out << "LANGID " << languageCase.languageId;
+}
 
 class UnknownLanguage : public ::testing::TestWithParam<UnknownLanguageCase> {
 protected:

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ struct LookupCase {
     std::wstring expectedText;
     std::vector<std::string> expectedErrors;
 };
+
+void PrintTo(const LookupCase& lookupCase, std::ostream* out) {
+    *out << lookupCase.userLanguage << " user, key " << lookupCase.key;
+}
 
 class Lookup : public LocalizationEngineTest, public ::testing::WithParamInterface<LookupCase> {};
 
