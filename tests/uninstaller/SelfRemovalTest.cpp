@@ -59,9 +59,17 @@ std::vector<std::string> reportLines(const std::wstring& path) {
 }
 
 // A copy of this test program runs the whole uninstall from L\BrantEmberLauncher and then
-// removes its own folder, as the program does at the end of a run.
+// removes its own folder, as the program does at the end of a run. Run by self_removal_test.sh:
+// under Wine the hidden command's console host outlives the run and keeps the standard error
+// it inherited, which must therefore not be a pipe that a test runner waits on.
 class RunFromLauncherFolder : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (!engine_testing::environmentValue(L"TALVO_ENGINE_SELF_REMOVAL")) {
+            GTEST_SKIP() << "run by self_removal_test.sh";
+        }
+    }
+
     void runCopy(const std::wstring& userRoot) {
         folders = engine_testing::createUserFolders(userRoot);
         hive.overrideCurrentUser();
