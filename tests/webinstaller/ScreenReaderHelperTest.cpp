@@ -39,7 +39,7 @@ public:
 
     HRESULT setHwndPropStr(HWND window, DWORD objectId, DWORD childId, const GUID& property,
                            const wchar_t* value) override {
-        log->calls.push_back({"SetHwndPropStr", window, objectId, childId, {property}, value});
+        log->calls.push_back({"SetHwndPropStr", window, objectId, childId, {property}, value, VT_EMPTY, 0});
         return log->answer;
     }
     HRESULT setHwndProp(HWND window, DWORD objectId, DWORD childId, const GUID& property,
@@ -49,7 +49,7 @@ public:
     }
     HRESULT clearHwndProps(HWND window, DWORD objectId, DWORD childId, const GUID* properties, int count) override {
         log->calls.push_back(
-            {"ClearHwndProps", window, objectId, childId, std::vector<GUID>(properties, properties + count)});
+            {"ClearHwndProps", window, objectId, childId, std::vector<GUID>(properties, properties + count), L""});
         return log->answer;
     }
 
