@@ -7,6 +7,7 @@
 // The gate is asked first; the message, the tag and the call-site strings are only built
 // for a level that is written.
 
+#include "logging/LevelGate.h"
 #include "logging/LogLevel.h"
 #include "logging/SourceScrambling.h"
 
@@ -15,7 +16,6 @@
 
 namespace ember {
 
-bool isLevelEnabled(RootLoggerLevel::Level level);
 void writeLog(std::string message, RootLoggerLevel::Level level, int sourceLine, std::string sourceFile,
               std::string functionName, std::string tag);
 

@@ -37,16 +37,7 @@ RootLogger::RootLogger(std::shared_ptr<IAsyncQueue> queue) : queue(std::move(que
 }
 
 bool RootLogger::isEnabled(RootLoggerLevel::Level level) const {
-    if (level == RootLoggerLevel::Trace && !verbose) {
-        return false;
-    }
-    if (level == RootLoggerLevel::Private && !privateEnabled) {
-        return false;
-    }
-    if (level >= minimumLevel) {
-        return true;
-    }
-    return verbose;
+    return levelPassesGate(level, LevelGateSettings{privateEnabled, verbose, minimumLevel});
 }
 
 void RootLogger::log(std::string message, RootLoggerLevel::Level level, int sourceLine, std::string sourceFile,
@@ -169,8 +160,6 @@ bool RootLogger::drain(std::chrono::milliseconds timeout, std::function<void()> 
     std::unique_lock<std::mutex> lock(signal->mutex);
     return signal->condition.wait_for(lock, timeout, [&signal] { return signal->done; });
 }
-
-bool isLevelEnabled(RootLoggerLevel::Level level) { return RootLogger::instance().isEnabled(level); }
 
 void writeLog(std::string message, RootLoggerLevel::Level level, int sourceLine, std::string sourceFile,
               std::string functionName, std::string tag) {

@@ -5,6 +5,7 @@
 
 #include "AsyncQueue/IAsyncQueue.h"
 #include "logging/ILogger.h"
+#include "logging/LevelGate.h"
 #include "logging/LogComponents.h"
 #include "logging/LogLevel.h"
 
@@ -60,9 +61,9 @@ private:
     std::string logFolder;
     std::shared_ptr<IAsyncQueue> queue;
     std::atomic<bool> hasLoggers{false};
-    bool privateEnabled = false;
-    bool verbose = false;
-    RootLoggerLevel::Level minimumLevel = RootLoggerLevel::Trace;
+    bool privateEnabled = kLevelGateSettings.privateEnabled;
+    bool verbose = kLevelGateSettings.verbose;
+    RootLoggerLevel::Level minimumLevel = kLevelGateSettings.minimumLevel;
 
     std::mutex batchMutex;
     std::shared_ptr<RecordBatch> openBatch;

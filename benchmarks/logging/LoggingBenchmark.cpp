@@ -1,0 +1,196 @@
+// Prints what a log statement costs its caller and how fast lines reach the file, as ratios
+// measured in this one run. Nothing here asserts a time.
+
+#include "FileUtils/FileUtils.h"
+#include "common/StringUtils.h"
+#include "logging/BaseFileLogger.h"
+#include "logging/Log.h"
+#include "logging/RootLogger.h"
+#include "tests/AsyncQueue/Event.h"
+#include "tests/support/TempFolder.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double nanosecondsPer(Clock::duration elapsed, long long count) {
+    return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(count);
+}
+
+template <typename Body>
+Clock::duration timed(Body body) {
+    const auto start = Clock::now();
+    body();
+    return Clock::now() - start;
+}
+
+volatile int runtimeLevel = ember::RootLoggerLevel::Trace;
+volatile bool runtimeFlag = false;
+std::atomic<long long> messagesBuilt{0};
+
+std::string expensiveMessage() {
+    ++messagesBuilt;
+    return std::string(200, 'x');
+}
+
+// A sink that holds the logging thread until released, to show that callers never wait for it.
+class BlockingSink : public ember::ILogger {
+public:
+    void log(const std::string&, const ember::LogComponents&) override {
+        if (!blocked_.exchange(true)) {
+            entered.set();
+            release.wait(std::chrono::minutes(5));
+        }
+    }
+    testing_support::Event entered;
+    testing_support::Event release;
+
+private:
+    std::atomic<bool> blocked_{false};
+};
+
+class CountingSink : public ember::ILogger {
+public:
+    void log(const std::string&, const ember::LogComponents&) override { ++lines; }
+    std::atomic<long long> lines{0};
+};
+
+void measureRefusedCalls() {
+    constexpr long long kCalls = 50000000;
+    long long taken = 0;
+    const auto branchOnly = timed([&] {
+        for (long long i = 0; i < kCalls; ++i) {
+            if (runtimeFlag) {
+                ++taken;
+            }
+        }
+    });
+    const auto constantLevel = timed([&] {
+        for (long long i = 0; i < kCalls; ++i) {
+            if (runtimeFlag) {
+                ++taken;
+            }
+            LOG_TRACE(expensiveMessage());
+        }
+    });
+    const auto runtimeLevelCalls = timed([&] {
+        for (long long i = 0; i < kCalls; ++i) {
+            if (runtimeFlag) {
+                ++taken;
+            }
+            EMBER_LOG(static_cast<ember::RootLoggerLevel::Level>(runtimeLevel), expensiveMessage());
+        }
+    });
+    std::printf("Refused call (%lld calls, no message built: %s)\n", kCalls, messagesBuilt == 0 ? "yes" : "NO");
+    std::printf("  loop with one branch only          %8.2f ns per pass\n", nanosecondsPer(branchOnly, kCalls));
+    std::printf("  plus LOG_TRACE, constant level     %8.2f ns per pass  (ratio %.2f)\n",
+                nanosecondsPer(constantLevel, kCalls), nanosecondsPer(constantLevel, kCalls) / nanosecondsPer(branchOnly, kCalls));
+    std::printf("  plus refused statement, level read %8.2f ns per pass  (ratio %.2f)\n",
+                nanosecondsPer(runtimeLevelCalls, kCalls),
+                nanosecondsPer(runtimeLevelCalls, kCalls) / nanosecondsPer(branchOnly, kCalls));
+}
+
+void measureAcceptedCalls() {
+    constexpr int kCalls = 20000;
+    auto counting = std::make_shared<CountingSink>();
+    ember::addLogger(counting, "");
+    ember::drainLogQueue(std::chrono::seconds(60));
+
+    const auto messageOnly = timed([&] {
+        for (int i = 0; i < kCalls; ++i) {
+            std::ostringstream stream;
+            stream << "accepted record " << i;
+            volatile std::size_t length = stream.str().size();
+            (void)length;
+        }
+    });
+    const auto freeWriter = timed([&] {
+        for (int i = 0; i < kCalls; ++i) {
+            LOG_INFO("accepted record " << i);
+        }
+    });
+    ember::drainLogQueue(std::chrono::seconds(60));
+
+    auto blocking = std::make_shared<BlockingSink>();
+    ember::addLogger(blocking, "");
+    LOG_INFO("holds the logging thread");
+    blocking->entered.wait();
+    const auto stuckWriter = timed([&] {
+        for (int i = 0; i < kCalls; ++i) {
+            LOG_INFO("accepted record " << i);
+        }
+    });
+    blocking->release.set();
+    ember::drainLogQueue(std::chrono::seconds(60));
+
+    std::printf("Accepted call, caller side (%d calls)\n", kCalls);
+    std::printf("  building the message alone         %8.0f ns per call\n", nanosecondsPer(messageOnly, kCalls));
+    std::printf("  LOG_INFO, logging thread free      %8.0f ns per call  (ratio to message alone %.2f)\n",
+                nanosecondsPer(freeWriter, kCalls), nanosecondsPer(freeWriter, kCalls) / nanosecondsPer(messageOnly, kCalls));
+    std::printf("  LOG_INFO, logging thread stuck     %8.0f ns per call  (ratio to free writer %.2f)\n",
+                nanosecondsPer(stuckWriter, kCalls), nanosecondsPer(stuckWriter, kCalls) / nanosecondsPer(freeWriter, kCalls));
+}
+
+void measureThroughput() {
+    constexpr int kThreads = 4;
+    constexpr int kRecordsPerThread = 25000;
+    constexpr long long kLines = static_cast<long long>(kThreads) * kRecordsPerThread;
+    testing_support::TempFolder folder;
+    const std::string folderText = toNarrow(folder.path());
+    auto fileLogger = ember::createFileLogger(folderText, 100, std::make_shared<FileUtils>(),
+                                              ember::CaptureStdOut::StdOutConfig::Keep, true, false);
+    ember::addLogger(fileLogger, folderText);
+
+    const auto logged = timed([&] {
+        std::vector<std::thread> writers;
+        for (int thread = 0; thread < kThreads; ++thread) {
+            writers.emplace_back([thread] {
+                for (int record = 0; record < kRecordsPerThread; ++record) {
+                    LOG_INFO("throughput record " << thread << " " << record);
+                }
+            });
+        }
+        for (std::thread& writer : writers) {
+            writer.join();
+        }
+        ember::drainLogQueue(std::chrono::minutes(5), [fileLogger] { fileLogger->flushLog(); });
+    });
+
+    // The same lines, already formatted, written with the C library from one thread.
+    const std::string sampleLine =
+        "2024-03-05T14:07:09.123Z <Info> [4312:0x2a1c][]LoggingBenchmark.cpp:150 measureThroughput::throughput record 3 12345";
+    const std::wstring rawPath = folder.child(L"raw.txt");
+    const auto raw = timed([&] {
+        FILE* file = _wfopen(rawPath.c_str(), L"w");
+        for (long long line = 0; line < kLines; ++line) {
+            std::fwrite(sampleLine.data(), 1, sampleLine.size(), file);
+            std::fputc('\n', file);
+        }
+        std::fclose(file);
+    });
+
+    const double loggedRate = kLines / std::chrono::duration<double>(logged).count();
+    const double rawRate = kLines / std::chrono::duration<double>(raw).count();
+    std::printf("Lines to the file (%lld lines)\n", kLines);
+    std::printf("  %d threads through the logger      %10.0f lines/s\n", kThreads, loggedRate);
+    std::printf("  raw fwrite of the same lines       %10.0f lines/s  (logger / raw %.2f)\n", rawRate,
+                loggedRate / rawRate);
+}
+
+}  // namespace
+
+int main() {
+    measureRefusedCalls();
+    measureAcceptedCalls();
+    measureThroughput();
+    return 0;
+}
