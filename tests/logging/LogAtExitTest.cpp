@@ -155,4 +155,11 @@ TEST_F(LogAtExitTest, LogFolderIsUnderTheTemporaryFolderAndTheNextRunKeepsThisOn
     EXPECT_NE(testing_support::readTextFile(logFile(L"current_log.txt")), firstRun);
 }
 
+TEST_F(LogAtExitTest, WithoutALogFolderTheRunGoesOnAndEndsNormally) {
+    // The temporary folder's parent is missing, so the log folder cannot be made.
+    const std::wstring missingTemp = folder.child(L"missing\\temp\\");
+    ASSERT_EQ(runChild(L"LogAtExitChild.DISABLED_WriteFromFourThreadsThenExit", missingTemp), 0u);
+    EXPECT_FALSE(testing_support::pathExists(folder.child(L"missing")));
+}
+
 }  // namespace
