@@ -34,7 +34,7 @@ echo "Confirm dialog ($(window_size "$confirm_window")): pressing Return"
 send_key "$confirm_window" Return
 
 sleep 0.3
-progress_window="$(wait_for_dialog_window)" || { echo "The progress dialog did not appear"; exit 1; }
+progress_window="$(wait_for_dialog_window 200 "$confirm_window")" || { echo "The progress dialog did not appear"; exit 1; }
 screenshot_window "$progress_window" "$shots/progress.png"
 sleep 2
 screenshot_window "$progress_window" "$shots/finished.png"

@@ -38,9 +38,12 @@ if [ -z "${TALVO_USE_DISPLAY:-}" ]; then
     export DISPLAY=":${talvo_display}"
 fi
 
-wineserver -p </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || true
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wine wineboot -i </dev/null >/dev/null 2>&1
+    wine wineboot -i </dev/null >/dev/null 2>&1 || true
+    # There is no window manager to draw frames: Wine maps whole windows, frames and our own
+    # caption strips included, instead of leaving the frame to a window manager.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 || true
     # Shell folders that a new prefix links to HOME become plain folders.
     talvo_user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
     for folder in Desktop Documents Downloads Music Pictures Videos Templates; do

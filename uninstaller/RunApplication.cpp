@@ -1,16 +1,15 @@
 #include "uninstaller/RunApplication.h"
 
 #include "common/ScopedHandles.h"
+#include "uninstaller/InitLogging.h"
+#include "uninstaller/NewerCopyHandOver.h"
+#include "uninstaller/SelfRemoval.h"
+#include "uninstaller/UninstallController.h"
+#include "uninstaller/UninstallFlow.h"
 
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
-
-namespace {
-
-const wchar_t* const kSingleInstanceMutexName = L"TalvoUninstallerMutex";
-
-}  // namespace
 
 CommandLine buildCommandLine(const std::wstring& rawCommandLine) {
     CommandLine commandLine;
@@ -26,7 +25,7 @@ CommandLine buildCommandLine(const std::wstring& rawCommandLine) {
     return commandLine;
 }
 
-void runApplication(const std::shared_ptr<uninstaller::UninstallController>&, const CommandLine&) {
+void runApplication(const std::shared_ptr<uninstaller::UninstallController>& controller, const CommandLine& commandLine) {
     {
         // Only a test: the mutex is held again for the whole run flow. A start while another
         // instance is inside its flow ends here, silently.
@@ -35,14 +34,29 @@ void runApplication(const std::shared_ptr<uninstaller::UninstallController>&, co
             return;
         }
     }
+    initLogging();
     if (!canUninstall()) {
         return;
+    }
+    // A newer copy in the update folder runs the uninstall when it is trusted, nobody does
+    // otherwise.
+    if (handOverToNewerCopy(commandLine) != HandOverResult::NoNewerCopy) {
+        return;
+    }
+    runUninstallFlow(controller, commandLine);
+    if (controller->selfRemovalRequested) {
+        removeOwnFolder(commandLine);
     }
 }
 
 void runProgram(const std::wstring& rawCommandLine) {
     CoInitialize(nullptr);
     const CommandLine commandLine = buildCommandLine(rawCommandLine);
-    runApplication(nullptr, commandLine);
+    auto controller = std::make_shared<uninstaller::UninstallController>();
+    runApplication(controller, commandLine);
     CoUninitialize();
+    // The worker is joined here, on the UI thread, so the last release never waits on itself.
+    controller->joinWorker();
+    controller.reset();
+    flushLogsAtExit();
 }

@@ -9,6 +9,8 @@ namespace uninstaller {
 class UninstallController;
 }
 
+inline const wchar_t* const kSingleInstanceMutexName = L"TalvoUninstallerMutex";
+
 // Takes the current folder out of the DLL search path and restricts the delay-loaded system
 // DLLs to System32.
 void prepareSafeDllSearch();

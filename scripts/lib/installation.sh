@@ -100,9 +100,19 @@ plant_msi_installation() {
 talvo_registry_has_key() { wine reg query "HKCU\\$1" </dev/null >/dev/null 2>&1; }
 talvo_registry_has_value() { wine reg query "HKCU\\$1" /v "$2" </dev/null >/dev/null 2>&1; }
 
-# Lists which processes of the given names run in the prefix (Wine's own process list).
+# Lists which processes of the given names run in this prefix: Wine shows a Windows process
+# under its program path, and the process carries the prefix in its environment.
 talvo_running_processes() {
-    wine tasklist </dev/null 2>/dev/null | tr -d '\r' | awk '{print $1}' | grep -E -x "$(IFS='|'; echo "$*")" || true
+    local pid exe name wanted
+    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+        [ -r "/proc/$pid/environ" ] || continue
+        tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -q -x "WINEPREFIX=$WINEPREFIX" || continue
+        exe="$(tr '\0' '\n' 2>/dev/null <"/proc/$pid/cmdline" | head -n 1)"
+        name="${exe##*[\\/]}"
+        for wanted in "$@"; do
+            if [ "${name,,}" = "${wanted,,}" ]; then echo "$wanted"; fi
+        done
+    done
 }
 
 wait_for_process() {
@@ -140,13 +150,17 @@ show_installation_state() {
     done
 }
 
-# The top-level window of our dialogs, by title; empty when none is shown.
-find_dialog_window() { xdotool search --onlyvisible --name '^Talvo' 2>/dev/null | tail -n 1; }
+# The top-level window of our dialogs, by title; empty when none is shown. A window named as
+# the second argument is passed over (Wine takes a moment to take a closed dialog away).
+find_dialog_window() {
+    xdotool search --onlyvisible --name '^Talvo' 2>/dev/null | grep -v -x "${1:-none}" | tail -n 1
+}
 
+# wait_for_dialog_window [TENTHS_OF_SECONDS] [WINDOW_TO_PASS_OVER]
 wait_for_dialog_window() {
     local window=""
     for _ in $(seq 1 "${1:-200}"); do
-        window="$(find_dialog_window)"
+        window="$(find_dialog_window "${2:-none}")"
         [ -n "$window" ] && { echo "$window"; return 0; }
         sleep 0.1
     done
@@ -163,5 +177,5 @@ send_key() {
 
 screenshot_window() {
     local window="$1" file="$2"
-    import -window "$window" "$file" >/dev/null 2>&1 || import -window root "$file" >/dev/null 2>&1
+    import -window "$window" "$file" >/dev/null 2>&1 || import -window root "$file" >/dev/null 2>&1 || true
 }

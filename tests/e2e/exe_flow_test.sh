@@ -12,14 +12,16 @@ confirm="$(wait_for_dialog_window)"
 check "the confirm dialog is shown" test -n "$confirm"
 sleep 0.5
 screenshot_window "$confirm" "$E2E_SHOTS/exe-confirm-96dpi.png"
-check "the confirm window is 400 x 188 at 96 DPI" test "$(window_size "$confirm")" = "400x188"
+confirm_size="$(window_size "$confirm")"
+check "the confirm window is 400 x 188 at 96 DPI (is $confirm_size)" test "$confirm_size" = "400x188"
 
 # Return activates the focused button: the action button has the focus when the dialog opens.
 send_key "$confirm" Return
 sleep 0.5
-progress="$(wait_for_dialog_window)"
+progress="$(wait_for_dialog_window 200 "$confirm")"
 check "the progress dialog is shown" test -n "$progress"
-check "the progress window is 416 x 274 at 96 DPI" test "$(window_size "$progress")" = "416x274"
+progress_size="$(window_size "$progress")"
+check "the progress window is 416 x 274 at 96 DPI (is $progress_size)" test "$progress_size" = "416x274"
 sleep 2
 screenshot_window "$progress" "$E2E_SHOTS/exe-finished-96dpi.png"
 check "the program ends after Done" finish_progress_dialog "$progress"

@@ -14,7 +14,7 @@ check "the caption strip is drawn dark" \
     bash -c "[ \"\$(pixel_colour '$E2E_SHOTS/exe-confirm-144dpi.png' 100 10)\" != FFFFFF ]"
 send_key "$confirm" Return
 sleep 0.5
-progress="$(wait_for_dialog_window)"
+progress="$(wait_for_dialog_window 200 "$confirm")"
 check "the progress window is 624 x 411 at 144 DPI" test "$(window_size "$progress")" = "624x411"
 sleep 2
 screenshot_window "$progress" "$E2E_SHOTS/exe-finished-144dpi.png"

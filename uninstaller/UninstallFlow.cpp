@@ -1,0 +1,86 @@
+#include "uninstaller/UninstallFlow.h"
+
+#include "common/PathUtils.h"
+#include "common/ScopedHandles.h"
+#include "common/StringUtils.h"
+#include "dialogs/ConfirmDialog.h"
+#include "dialogs/UninstallDialog.h"
+#include "localization/LocalizationEngine.h"
+#include "logging/Log.h"
+#include "uninstaller/InstallationDiscovery.h"
+#include "uninstaller/RunApplication.h"
+#include "uninstaller/UninstallController.h"
+#include "uninstaller/UninstallThread.h"
+#include "uninstaller/UninstallThreadParams.h"
+#include "webinstaller/UiEnvironment.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <thread>
+
+namespace {
+
+const wchar_t* const kBuiltInMsiContent =
+    L"To uninstall Talvo, open the Windows Control Panel, select Talvo, and then select Uninstall.";
+const wchar_t* const kBuiltInMsiButton = L"Open control panel";
+
+// Only the MSI texts have built-in fallbacks; the exe texts are used as the table gives them.
+ConfirmDialogParams makeConfirmParams(bool isExeInstall) {
+    auto& texts = LocalizationEngine::instance();
+    ConfirmDialogParams params;
+    params.isExeInstall = isExeInstall;
+    if (isExeInstall) {
+        params.content = texts.getString("UninstallConfirmContent");
+        params.actionText = texts.getString("UninstallButtonText");
+    } else {
+        params.content = texts.getString("UninstallConfirmContentMSI");
+        if (params.content.empty()) {
+            params.content = kBuiltInMsiContent;
+        }
+        params.actionText = texts.getString("OpenControlPanelButtonText");
+        if (params.actionText.empty()) {
+            params.actionText = kBuiltInMsiButton;
+        }
+    }
+    return params;
+}
+
+void runExeUninstall(const std::shared_ptr<uninstaller::UninstallController>& controller,
+                     const CommandLine& commandLine) {
+    auto dialog = std::make_shared<UninstallDialog>();
+    controller->dialog = dialog;
+    uninstaller::UninstallThreadParams params{commandLine, controller.get(), controller->weak_from_this()};
+    controller->workerThread = std::thread(uninstaller::uninstallThreadMain, std::move(params));
+    dialog->DoModal(GetActiveWindow(), 0);
+    SHChangeNotify(SHCNE_ASSOCCHANGED | SHCNE_UPDATEITEM | SHCNE_CREATE, SHCNF_IDLIST, nullptr, nullptr);
+}
+
+void openControlPanelPrograms() {
+    const std::wstring control = joinStrings({getSpecialFolderPath(CSIDL_SYSTEM), L"control"}, L"\\");
+    ShellExecuteW(nullptr, L"open", control.c_str(), L"appwiz.cpl", nullptr, SW_SHOW);
+}
+
+}  // namespace
+
+void runUninstallFlow(const std::shared_ptr<uninstaller::UninstallController>& controller,
+                      const CommandLine& commandLine) {
+    LOG_DEBUG("");
+    common::UniqueHandle mutex(CreateMutexW(nullptr, TRUE, kSingleInstanceMutexName));
+    UiEnvironment uiEnvironment;
+    const bool isExe = isExeInstalled();
+
+    // Declared in this order so that the end of the scope tears down the dialog first, then
+    // the UI environment (GDI+), then releases the mutex.
+    ConfirmDialog confirm(makeConfirmParams(isExe));
+    if (confirm.DoModal(GetActiveWindow(), 0) != IDOK) {
+        return;
+    }
+    LOG_DEBUG("isExeInstalled:" << isExe);
+    if (isExe) {
+        runExeUninstall(controller, commandLine);
+    } else {
+        openControlPanelPrograms();
+    }
+}
