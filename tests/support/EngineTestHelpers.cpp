@@ -150,7 +150,9 @@ ChildProcess startChildRole(const std::wstring& exePath, const std::wstring& rol
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION information{};
     ChildProcess child;
-    if (CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+    // Without a console of its own: under Wine a console host can outlive its process and keep
+    // the standard error it inherited, which may be a pipe that a test runner waits on.
+    if (CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &information)) {
         CloseHandle(information.hThread);
         child.process.reset(information.hProcess);

@@ -18,9 +18,10 @@ ln -s "$root/canary" "$root/Local/BrantEmber/link-to-canary"
 ln -s "$root/canary-whole" "$root/Local/BrantEmberLauncher_arm"
 ln -s "$root/canary-start-menu" "$root/Programs/Talvo"
 
-TALVO_ENGINE_LINK_ROOT="$root" wine "$test_exe" --gtest_filter='FolderLinks.*' --gtest_color=no
-
 status=0
+TALVO_ENGINE_LINK_ROOT="$root" wine "$test_exe" --gtest_filter='FolderLinks.*' --gtest_color=no \
+    >"$root/log.txt" 2>&1 </dev/null || status=$?
+cat "$root/log.txt"
 for canary in canary canary/nested canary-whole canary-start-menu; do
     if [ "$(cat "$root/$canary/keep.txt" 2>/dev/null)" != "canary" ]; then
         echo "FAILED: $canary/keep.txt was touched" >&2

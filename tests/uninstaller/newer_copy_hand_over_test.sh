@@ -13,7 +13,8 @@ done
 stamps="$(windows_path "$work/own.exe")|1.2.3.4;$(windows_path "$work/newer.exe")|1.2.10.0"
 stamps="$stamps;$(windows_path "$work/same.exe")|1.2.3.4;$(windows_path "$work/lower.exe")|1.2.2.9"
 TALVO_ENGINE_CHILD=1 TALVO_ENGINE_STAMP="$stamps" \
-    wine "$test_exe" --gtest_filter='EngineChild.StampVersions' --gtest_color=no >/dev/null
+    wine "$test_exe" --gtest_filter='EngineChild.StampVersions' --gtest_color=no >"$work/stamp.txt" 2>&1 </dev/null ||
+    { cat "$work/stamp.txt"; exit 1; }
 
 for publisher in A B; do
     openssl req -x509 -newkey rsa:2048 -nodes -days 2 -keyout "$work/key-$publisher.pem" \
@@ -31,4 +32,10 @@ sign A lower.exe lower-A.exe
 mv "$work/own.exe" "$work/own-unsigned.exe"
 mv "$work/newer.exe" "$work/newer-unsigned.exe"
 
-TALVO_ENGINE_SIGNED_DIR="$work" wine "$test_exe" --gtest_filter='Cases/NewerCopyHandOver.*' --gtest_color=no
+# Output goes through a file: the started copies get consoles whose hosts may outlive them and
+# would hold a pipe open.
+status=0
+TALVO_ENGINE_SIGNED_DIR="$work" wine "$test_exe" --gtest_filter='Cases/NewerCopyHandOver.*' --gtest_color=no \
+    >"$work/log.txt" 2>&1 </dev/null || status=$?
+cat "$work/log.txt"
+exit $status
