@@ -92,7 +92,8 @@ TEST_P(NewerCopyHandOver, StartsOnlyATrustedNewerCopyOfTheSamePublisher) {
         std::string workingFolder;
         std::getline(record, commandLine);
         std::getline(record, workingFolder);
-        const std::string expectedTail = " " + toNarrow(kRawCommandLine);
+        std::string expectedTail = toNarrow(kRawCommandLine);
+        expectedTail.insert(expectedTail.begin(), ' ');
         ASSERT_GE(commandLine.size(), expectedTail.size());
         EXPECT_EQ(commandLine.substr(commandLine.size() - expectedTail.size()), expectedTail) << commandLine;
         EXPECT_EQ(toLowerAscii(workingFolder), toLowerAscii(toNarrow(updateFolder)));
