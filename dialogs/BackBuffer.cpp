@@ -1,0 +1,21 @@
+#include "dialogs/BackBuffer.h"
+
+#include "webinstaller/Drawing.h"
+
+Gdiplus::Bitmap& BackBuffer::forClient(const RECT& client) {
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    if (!bitmap || static_cast<int>(bitmap->GetWidth()) != width || static_cast<int>(bitmap->GetHeight()) != height) {
+        bitmap = createArgbBitmap(width > 0 ? width : 1, height > 0 ? height : 1);
+    }
+    return *bitmap;
+}
+
+void BackBuffer::present(HDC dc) const {
+    if (!bitmap) {
+        return;
+    }
+    Gdiplus::Graphics screen(dc);
+    // An explicit size keeps GDI+ from scaling the picture by the ratio of resolutions.
+    screen.DrawImage(bitmap.get(), 0, 0, static_cast<INT>(bitmap->GetWidth()), static_cast<INT>(bitmap->GetHeight()));
+}

@@ -1,0 +1,141 @@
+#include "dialogs/CaptionBar.h"
+
+#include "localization/LocalizationEngine.h"
+#include "webinstaller/ColorScheme.h"
+#include "webinstaller/DpiUtils.h"
+#include "webinstaller/Drawing.h"
+
+namespace {
+
+constexpr ArgbColor brightGlyph = 0xFFFFFFFF;
+constexpr ArgbColor dimGlyph = 0xFF7F7F7F;
+constexpr ArgbColor closeHot = 0xFFE81123;
+constexpr ArgbColor closeHotPressed = 0xFFF16F7A;
+constexpr ArgbColor minimizeHot = 0xFF4E4D53;
+constexpr ArgbColor minimizeHotPressed = 0xFF656469;
+
+bool contains(const RECT& rect, POINT point) {
+    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
+}  // namespace
+
+CaptionBar::CaptionBar(HWND window, int dpi, int heightAt96, int fontSize, bool minimizeShown, bool minimizeEnabled)
+    : window(window),
+      minimizeEnabled(minimizeEnabled),
+      minimizeShown(minimizeShown),
+      height(DpiUtils::scale(heightAt96, dpi)),
+      fontSize(static_cast<float>(fontSize)),
+      textX(static_cast<float>(DpiUtils::scale(12, dpi))),
+      textY(static_cast<float>(DpiUtils::scale(7, dpi))),
+      glyphSize(DpiUtils::scale(10, dpi)),
+      partWidth(DpiUtils::scale(40, dpi)) {
+    glyphX = (partWidth - glyphSize) / 2;
+    glyphY = (height - glyphSize) / 2;
+    // Until the first paint the strip spans the client area as it is now.
+    GetClientRect(window, &area);
+    area.bottom = area.top + height;
+}
+
+void CaptionBar::setTitle(const std::wstring& text) { title = text; }
+
+RECT CaptionBar::partRect(int part) const {
+    const int left = area.right - (part == MinimizePart ? 2 : 1) * partWidth;
+    return RECT{left, area.top, left + partWidth, area.top + height};
+}
+
+int CaptionBar::hitTest(POINT clientPoint) {
+    int part = NoPart;
+    // The minimize area answers even while hidden, so that a press there neither drags nor acts.
+    if (contains(partRect(MinimizePart), clientPoint)) {
+        part = MinimizePart;
+    } else if (contains(partRect(ClosePart), clientPoint)) {
+        part = ClosePart;
+    }
+    if (part != hotPart) {
+        pressed = false;
+        hotPart = part;
+        invalidate();
+    }
+    return part;
+}
+
+void CaptionBar::setPressed(bool isPressed) { pressed = isPressed; }
+
+void CaptionBar::setHotPart(int part) { hotPart = part; }
+
+void CaptionBar::setActive(bool isActive) { active = isActive; }
+
+int CaptionBar::activePart() const {
+    if (pressed && hotPart != NoPart && isEnabled(hotPart)) {
+        return hotPart;
+    }
+    return NoPart;
+}
+
+void CaptionBar::invalidate() const {
+    RECT strip{};
+    GetClientRect(window, &strip);
+    strip.bottom = strip.top + height;
+    InvalidateRect(window, &strip, FALSE);
+}
+
+bool CaptionBar::isEnabled(int part) const {
+    return part == MinimizePart ? minimizeEnabled : (part == ClosePart && closeEnabled);
+}
+
+bool CaptionBar::looksActive() const { return GetFocus() != nullptr && active; }
+
+Gdiplus::Color CaptionBar::glyphColor(int part) const {
+    if (!isEnabled(part)) {
+        return Gdiplus::Color(dimGlyph);
+    }
+    return Gdiplus::Color(looksActive() || hotPart == part ? brightGlyph : dimGlyph);
+}
+
+Gdiplus::Color CaptionBar::partBackground(int part) const {
+    if (hotPart != part) {
+        return Gdiplus::Color(transparentColor);
+    }
+    if (part == ClosePart) {
+        return Gdiplus::Color(pressed ? closeHotPressed : closeHot);
+    }
+    return Gdiplus::Color(pressed ? minimizeHotPressed : minimizeHot);
+}
+
+void CaptionBar::paint(Gdiplus::Graphics& graphics) {
+    GetClientRect(window, &area);
+    area.bottom = area.top + height;
+
+    const std::wstring& shownTitle =
+        title.empty() ? LocalizationEngine::instance().getString("AppNameText") : title;
+    const auto font = createUiFont(static_cast<int>(fontSize), Gdiplus::FontStyleRegular);
+    Gdiplus::SolidBrush titleBrush(Gdiplus::Color(looksActive() ? brightGlyph : dimGlyph));
+    Gdiplus::StringFormat nearAligned;
+    nearAligned.SetAlignment(Gdiplus::StringAlignmentNear);
+    graphics.DrawString(shownTitle.c_str(), static_cast<INT>(shownTitle.size()), font.get(),
+                        Gdiplus::PointF(textX, textY), &nearAligned, &titleBrush);
+
+    if (minimizeShown) {
+        const RECT part = partRect(MinimizePart);
+        if (minimizeEnabled) {
+            Gdiplus::SolidBrush background(partBackground(MinimizePart));
+            graphics.FillRectangle(&background, part.left, part.top, partWidth, height);
+        }
+        Gdiplus::SolidBrush glyph(glyphColor(MinimizePart));
+        graphics.FillRectangle(&glyph, part.left + glyphX, glyphY + glyphSize / 2, glyphSize, 1);
+    }
+
+    const RECT close = partRect(ClosePart);
+    if (closeEnabled) {
+        Gdiplus::SolidBrush background(partBackground(ClosePart));
+        graphics.FillRectangle(&background, close.left, close.top, partWidth, height);
+    }
+    Gdiplus::Pen glyphPen(glyphColor(ClosePart), 1.0f);
+    const int x0 = close.left + glyphX;
+    const int y0 = close.top + glyphY + 1;
+    const int extent = glyphSize - 1;
+    graphics.DrawLine(&glyphPen, x0, y0, x0 + extent, y0 + extent);
+    graphics.DrawLine(&glyphPen, x0, y0 + extent, x0 + extent, y0);
+    graphics.Flush();
+}

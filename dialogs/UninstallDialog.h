@@ -1,0 +1,92 @@
+#pragma once
+
+// Shown while the worker removes the installation: the status line, the percentage and a thin
+// bar over a blue glow; when the worker is done, the finished look with a Done button. It cannot
+// be closed while the uninstall runs. The worker reaches it only through postProgress and
+// postFinished, which may come before the window exists.
+
+#include "dialogs/BackBuffer.h"
+#include "dialogs/NotificationPort.h"
+#include "resources/ResourceIds.h"
+#include "uninstaller/UninstallProgressView.h"
+#include "webinstaller/Button.h"
+#include "webinstaller/FontSizes.h"
+#include "webinstaller/Label.h"
+#include "webinstaller/ProgressBar.h"
+#include "webinstaller/ScreenReaderHelper.h"
+#include "windowing/DialogImpl.h"
+
+#include <windows.h>
+#include <gdiplus.h>
+
+#include <memory>
+#include <string>
+
+class UninstallDialog : public windowing::DialogImpl<UninstallDialog>, public uninstaller::UninstallProgressView {
+public:
+    enum { templateId = IDD_UNINSTALL_DIALOG };
+    static windowing::MessageMap<UninstallDialog> messageMap();
+
+    UninstallDialog();
+    ~UninstallDialog() override;
+
+    // Any thread.
+    void postProgress(int percent) override;
+    void postFinished() override;
+
+    // What the dialog shows while its window exists.
+    std::wstring statusText() const;
+    std::wstring percentageText() const;
+    HWND progressBarWindow() const;
+    HWND doneButtonWindow() const;
+
+private:
+    struct LabelPlacement {
+        int left;
+        int top;
+        int right;
+    };
+
+    LRESULT onInitDialog(UINT, WPARAM, LPARAM, bool&);
+    LRESULT onDestroy(UINT, WPARAM, LPARAM, bool&);
+    LRESULT onActivate(UINT message, WPARAM wParam, LPARAM lParam, bool&);
+    LRESULT onSetFocus(UINT, WPARAM, LPARAM, bool&);
+    LRESULT onPaint(UINT, WPARAM, LPARAM, bool&);
+    LRESULT onEraseBackground(UINT, WPARAM, LPARAM, bool&);
+    LRESULT onNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, bool&);
+    LRESULT onNcHitTest(UINT, WPARAM, LPARAM, bool&);
+    LRESULT onNcActivate(UINT message, WPARAM wParam, LPARAM, bool&);
+    LRESULT onKeyUp(UINT, WPARAM key, LPARAM, bool&);
+    LRESULT onClose(UINT, WPARAM, LPARAM, bool& handled);
+    LRESULT onProgressMessage(UINT, WPARAM percent, LPARAM, bool&);
+    LRESULT onFinishedMessage(UINT, WPARAM, LPARAM, bool&);
+
+    void createControls(int dpi);
+    void createArtwork();
+    void setAccessibleNames();
+    void showProgress(int percent);
+    void showFinished();
+    void focusVisibleTarget();
+    void announceProgress();
+    bool isFinished() const;
+    void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
+
+    std::shared_ptr<webinstaller::Label> percentLabel;
+    std::shared_ptr<webinstaller::Label> statusLabel;
+    std::shared_ptr<webinstaller::Button> doneButton;
+    std::shared_ptr<webinstaller::ProgressBar> progressBar;
+    BackBuffer backBuffer;
+    std::shared_ptr<Gdiplus::Bitmap> progressGlow;
+    std::shared_ptr<Gdiplus::Bitmap> finishedGlow;
+    std::shared_ptr<Gdiplus::Image> progressImage;
+    std::shared_ptr<Gdiplus::Image> finishedImage;
+    std::unique_ptr<ScreenReaderHelper> screenReader;
+    FontSizes fontSizes{};
+    POINT titleOrigin{12, 7};
+    RECT dialogRect{0, 0, 416, 274};
+    LabelPlacement statusRect{18, 160, 398};
+    LabelPlacement percentRect{18, 210, 398};
+    RECT progressRect{20, 244, 386, 248};
+    RECT imageRect{260, 32, 360, 132};
+    NotificationPort notifications;
+};
