@@ -2,6 +2,7 @@
 // processes (dummy client processes, a program running from its install folder, a newer copy).
 // Outside such a child they are skipped.
 
+#include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "tests/support/EngineTestHelpers.h"
 #include "uninstaller/ExeUninstall.h"
@@ -70,6 +71,11 @@ TEST(EngineChild, UninstallFromOwnFolder) {
     auto procedure = std::make_shared<uninstaller::ExeUninstall>();
     procedure->addObserver(observer);
     procedure->uninstall(uninstaller::UninstallThreadParams{});
+    std::wstring ownFolderEntries;
+    for (const auto& name : engine_testing::folderEntries(getParentPath(getModulePath()))) {
+        ownFolderEntries += L" " + name;
+    }
+    appendReport(L"ownFolderHolds" + ownFolderEntries);
     appendReport(L"folderBefore " + currentFolder());
     if (observer->selfRemovalRequested) {
         removeOwnFolder(CommandLine{});

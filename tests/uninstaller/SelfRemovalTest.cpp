@@ -121,7 +121,7 @@ TEST_F(RunFromLauncherFolder, TheEmptiedOwnFolderIsRemovedAfterTheProgramMovedIt
     const std::string folderLine = "folderBefore " + toNarrow(root.path());
     EXPECT_EQ(reportLines(reportPath()),
               (std::vector<std::string>{"progress 20", "progress 40", "selfRemoval", "selfRemoval", "progress 80",
-                                        folderLine, "folderAfter " + toNarrow(root.path()), "done"}));
+                                        "ownFolderHolds TalvoUninstaller.exe", folderLine, "folderAfter " + toNarrow(root.path()), "done"}));
     EXPECT_TRUE(engine_testing::waitUntil([this] { return !pathExists(launcherFolder); }, 30000));
     EXPECT_FALSE(pathExists(folders.localAppData + L"\\BrantEmber"));
     const std::vector<std::wstring> copies = temporaryCopies();
