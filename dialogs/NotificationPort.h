@@ -15,6 +15,8 @@ public:
     struct Notification {
         UINT message;
         WPARAM wParam;
+
+        bool operator==(const Notification&) const = default;
     };
 
     // Any thread.

@@ -280,7 +280,7 @@ TEST_P(ConfirmDialogLayout, HasItsGeometryAt96Dpi) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Installations, ConfirmDialogLayout,
-                         ::testing::Values(LayoutCase{"Exe", &exeParams, 47, 80, 20, L"confirm-exe-layout"},
+                         ::testing::Values(LayoutCase{"Exe", &exeParams, 47, 80, 20, L"confirm-exe"},
                                            LayoutCase{"Msi", &msiParams, 42, 75, 10, L"confirm-msi"}),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
