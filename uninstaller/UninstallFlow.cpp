@@ -54,6 +54,10 @@ void runExeUninstall(const std::shared_ptr<uninstaller::UninstallController>& co
     uninstaller::UninstallThreadParams params{commandLine, controller.get(), controller->weak_from_this()};
     controller->workerThread = std::thread(uninstaller::uninstallThreadMain, std::move(params));
     dialog->DoModal(GetActiveWindow(), 0);
+    // Done shows only after the worker's last report, but the worker may still hold the dialog
+    // for a moment; joining here keeps the dialog's last release on this thread, before GDI+
+    // shuts down.
+    controller->joinWorker();
     SHChangeNotify(SHCNE_ASSOCCHANGED | SHCNE_UPDATEITEM | SHCNE_CREATE, SHCNF_IDLIST, nullptr, nullptr);
 }
 

@@ -15,7 +15,8 @@ check "the caption strip is drawn dark" \
 send_key "$confirm" Return
 sleep 0.5
 progress="$(wait_for_dialog_window 200 "$confirm")"
-check "the progress window is 624 x 411 at 144 DPI" test "$(window_size "$progress")" = "624x411"
+progress_size="$(window_size "$progress")"
+check "the progress window is 624 x 411 at 144 DPI (is $progress_size)" test "$progress_size" = "624x411"
 sleep 2
 screenshot_window "$progress" "$E2E_SHOTS/exe-finished-144dpi.png"
 check "the program ends after Done" finish_progress_dialog "$progress"
