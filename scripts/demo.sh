@@ -20,6 +20,11 @@ source scripts/lib/installation.sh
 
 echo "Sandbox prefix: $WINEPREFIX"
 plant_exe_installation "$root/build/TalvoUninstaller.exe" "$root/build/talvo_dummy_client.exe"
+# A client cache of a few thousand files, so the progress dialog is seen at work.
+for folder in $(seq 1 300); do
+    mkdir -p "$TALVO_LOCAL/BrantEmber/cache/c$folder"
+    for file in $(seq 1 10); do : >"$TALVO_LOCAL/BrantEmber/cache/c$folder/entry$file"; done
+done
 echo "Before:"
 show_installation_state
 
@@ -33,10 +38,9 @@ screenshot_window "$confirm_window" "$shots/confirm.png"
 echo "Confirm dialog ($(window_size "$confirm_window")): pressing Return"
 send_key "$confirm_window" Return
 
-sleep 0.3
 progress_window="$(wait_for_dialog_window 200 "$confirm_window")" || { echo "The progress dialog did not appear"; exit 1; }
 screenshot_window "$progress_window" "$shots/progress.png"
-sleep 2
+sleep 4
 screenshot_window "$progress_window" "$shots/finished.png"
 echo "Progress dialog ($(window_size "$progress_window")): pressing Return on Done"
 for _ in $(seq 1 40); do
@@ -49,7 +53,7 @@ sleep 3   # the hidden command removes the emptied install folder a moment after
 
 echo "After:"
 show_installation_state
-moved="$(ls "$TALVO_TEMP" | grep -E '^TVO[0-9A-F]*\.tmp$' || true)"
+moved="$(ls "$TALVO_TEMP" | grep -E '^TVO[0-9A-Fa-f]*\.tmp$' || true)"
 [ -n "$moved" ] && echo "  The uninstaller's own file now sits in %TEMP%: $moved"
 echo "Log: $TALVO_LOG"
 [ -f "$TALVO_LOG" ] && tail -n 5 "$TALVO_LOG" | sed 's/^/  /'

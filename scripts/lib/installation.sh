@@ -140,7 +140,7 @@ show_installation_state() {
         echo "  removed  HKCU\\...\\Run  BrantEmber"
     fi
     for folder in "${TALVO_APP_FOLDERS[@]}"; do
-        if [ -e "$TALVO_LOCAL/$folder" ]; then echo "  present  %LOCALAPPDATA%\\$folder"; else echo "  removed  %LOCALAPPDATA%\\$folder"; fi
+        if [ -e "$TALVO_LOCAL/$folder" ]; then echo "  present  %LOCALAPPDATA%\\${folder//\//\\}"; else echo "  removed  %LOCALAPPDATA%\\${folder//\//\\}"; fi
     done
     if [ -e "$TALVO_DESKTOP/Talvo.lnk" ]; then echo "  present  Desktop\\Talvo.lnk"; else echo "  removed  Desktop\\Talvo.lnk"; fi
     if [ -e "$TALVO_PROGRAMS/Talvo" ]; then echo "  present  Start menu\\Talvo"; else echo "  removed  Start menu\\Talvo"; fi
