@@ -11,6 +11,10 @@
 
 namespace {
 
+// The progress dialog's title in English; the confirm dialog, titled "Talvo", may still be
+// on its way out when the progress dialog opens.
+const wchar_t* const kProgressDialogTitle = L"Talvo uninstaller";
+
 struct Search {
     DWORD ownProcess;
     HWND found;
@@ -25,7 +29,7 @@ BOOL CALLBACK findDialog(HWND window, LPARAM parameter) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (process != search->ownProcess && IsWindowVisible(window) && std::wcscmp(className, L"#32770") == 0 &&
-        std::wcsncmp(title, L"Talvo", 5) == 0) {
+        std::wcscmp(title, kProgressDialogTitle) == 0) {
         search->found = window;
         return FALSE;
     }

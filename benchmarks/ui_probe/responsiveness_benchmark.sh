@@ -19,24 +19,32 @@ for folder in $(seq 1 2000); do
 done
 
 now() { date +%s.%N; }
-bare_start="$(now)"
-wine cmd.exe /c exit </dev/null >/dev/null 2>&1
-bare_seconds="$(echo "$(now) - $bare_start" | bc -l)"
-
-start="$(now)"
-(cd "$TALVO_USER_DIR" && exec wine "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" </dev/null >/dev/null 2>&1) &
-pid=$!
-window="$(wait_for_dialog_window 600)"
-shown_seconds="$(echo "$(now) - $start" | bc -l)"
-printf 'start to confirm dialog: %.3f s; bare Wine process: %.3f s; ratio %.1f\n' \
-    "$shown_seconds" "$bare_seconds" "$(echo "$shown_seconds / $bare_seconds" | bc -l)"
+bare_# The first start in a new prefix also pays for Wine's font and registry caches; the second
+# start is what a user's machine sees.
+time_to_confirm_dialog() {
+    local start
+    start="$(now)"
+    (cd "$TALVO_USER_DIR" && exec wine "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" </dev/null >/dev/null 2>&1) &
+    pid=$!
+    window="$(wait_for_dialog_window 600 "${1:-none}")"
+    shown_seconds="$(echo "$(now) - $start" | bc -l)"
+}
+time_to_confirm_dialog
+cold_seconds="$shown_seconds"
+cold_window="$window"
+sleep 0.5
+send_key "$window" Escape
+wait "$pid" || true
+time_to_confirm_dialog "$cold_window"
+printf 'start to confirm dialog: first start %.3f s, second start %.3f s; bare Wine process %.3f s; ratio (second) %.1f\n' \
+    "$cold_seconds" "$shown_seconds" "$bare_seconds" "$(echo "$shown_seconds / $bare_seconds" | bc -l)"
 
 sleep 0.5
 send_key "$window" Return
 wine "$build_dir/bench_ui_probe.exe" 120 </dev/null 2>&1 | tr -d '\r' &
 probe=$!
 sleep 1
-progress="$(wait_for_dialog_window)"
+progress="$(wait_for_dialog_window 200 "$window")"
 for _ in $(seq 1 240); do
     kill -0 "$pid" 2>/dev/null || break
     [ -e "$bulk" ] || send_key "$progress" Return
