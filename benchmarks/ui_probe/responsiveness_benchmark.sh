@@ -19,23 +19,26 @@ for folder in $(seq 1 2000); do
 done
 
 now() { date +%s.%N; }
-bare_# The first start in a new prefix also pays for Wine's font and registry caches; the second
+bare_start="$(now)"
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+bare_seconds="$(echo "$(now) - $bare_start" | bc -l)"
+
+# The first start in a new prefix also pays for Wine's font and registry caches; the second
 # start is what a user's machine sees.
 time_to_confirm_dialog() {
     local start
     start="$(now)"
     (cd "$TALVO_USER_DIR" && exec wine "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" </dev/null >/dev/null 2>&1) &
     pid=$!
-    window="$(wait_for_dialog_window 600 "${1:-none}")"
+    window="$(wait_for_dialog_window 600)"
     shown_seconds="$(echo "$(now) - $start" | bc -l)"
 }
 time_to_confirm_dialog
 cold_seconds="$shown_seconds"
-cold_window="$window"
 sleep 0.5
 send_key "$window" Escape
 wait "$pid" || true
-time_to_confirm_dialog "$cold_window"
+time_to_confirm_dialog
 printf 'start to confirm dialog: first start %.3f s, second start %.3f s; bare Wine process %.3f s; ratio (second) %.1f\n' \
     "$cold_seconds" "$shown_seconds" "$bare_seconds" "$(echo "$shown_seconds / $bare_seconds" | bc -l)"
 
