@@ -2,6 +2,7 @@
 
 #include "logging/Log.h"
 #include "webinstaller/DpiUtils.h"
+#include "webinstaller/MouseTracking.h"
 
 #include <utility>
 
@@ -177,12 +178,7 @@ void Button::clicked() {
 LRESULT Button::onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&) { return wParam != 0; }
 
 LRESULT Button::onMouseMove(UINT, WPARAM, LPARAM, bool&) {
-    TRACKMOUSEEVENT tracking{};
-    tracking.cbSize = sizeof(tracking);
-    tracking.dwFlags = TME_HOVER | TME_LEAVE;
-    tracking.hwndTrack = hwnd();
-    tracking.dwHoverTime = 10;
-    if (!TrackMouseEvent(&tracking)) {
+    if (!trackMouseHoverAndLeave(hwnd())) {
         LOG_ERROR("Mouse tracking failed");
     }
     return 0;

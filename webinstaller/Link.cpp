@@ -1,6 +1,7 @@
 #include "webinstaller/Link.h"
 
 #include "logging/Log.h"
+#include "webinstaller/MouseTracking.h"
 
 #include <shellapi.h>
 
@@ -99,12 +100,7 @@ void Link::renderOnce(const Gdiplus::Graphics& measuring) {
 LRESULT Link::onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&) { return wParam != 0; }
 
 LRESULT Link::onMouseMove(UINT, WPARAM, LPARAM, bool&) {
-    TRACKMOUSEEVENT tracking{};
-    tracking.cbSize = sizeof(tracking);
-    tracking.dwFlags = TME_HOVER | TME_LEAVE;
-    tracking.hwndTrack = hwnd();
-    tracking.dwHoverTime = 10;
-    if (!TrackMouseEvent(&tracking)) {
+    if (!trackMouseHoverAndLeave(hwnd())) {
         LOG_ERROR("Mouse tracking failed");
     }
     return 0;
