@@ -15,6 +15,34 @@
 namespace fs = std::filesystem;
 using fileutils_detail::announceOperation;
 
+namespace {
+
+// Moves one file or link below its destination folder; where a rename cannot (another
+// volume), copies it and removes the original.
+bool moveEntryWithCopyFallback(const fs::path& entry, const fs::path& destination, bool isLink,
+                               std::error_code& error) {
+    fs::create_directories(destination.parent_path(), error);
+    if (error) {
+        return false;
+    }
+    fs::rename(entry, destination, error);
+    if (!error) {
+        return true;
+    }
+    error.clear();
+    if (isLink) {
+        fs::copy_symlink(entry, destination, error);
+    } else {
+        fs::copy_file(entry, destination, fs::copy_options::overwrite_existing, error);
+    }
+    if (!error) {
+        fs::remove(entry, error);
+    }
+    return !error;
+}
+
+}  // namespace
+
 bool FileUtils::exists(const std::wstring& path) {
     announceOperation("FileUtils::exists");
     struct _stat64i32 status {};
@@ -117,42 +145,16 @@ bool FileUtils::moveDirectoryContents(const std::string& from, const std::string
         }
         const fs::path destination = target / relativePath;
         if (fs::is_symlink(fs::symlink_status(entryPath))) {
-            fs::create_directories(destination.parent_path(), error);
-            if (error) {
+            if (!moveEntryWithCopyFallback(entryPath, destination, true, error)) {
                 return false;
-            }
-            fs::rename(entryPath, destination, error);
-            if (error) {
-                error.clear();
-                fs::copy_symlink(entryPath, destination, error);
-                if (!error) {
-                    fs::remove(entryPath, error);
-                }
-                if (error) {
-                    return false;
-                }
             }
         } else if (fs::is_directory(entryPath)) {
             fs::create_directories(destination, error);
             if (error) {
                 return false;
             }
-        } else {
-            fs::create_directories(destination.parent_path(), error);
-            if (error) {
-                return false;
-            }
-            fs::rename(entryPath, destination, error);
-            if (error) {
-                error.clear();
-                fs::copy_file(entryPath, destination, fs::copy_options::overwrite_existing, error);
-                if (!error) {
-                    fs::remove(entryPath, error);
-                }
-                if (error) {
-                    return false;
-                }
-            }
+        } else if (!moveEntryWithCopyFallback(entryPath, destination, false, error)) {
+            return false;
         }
     }
     return true;
