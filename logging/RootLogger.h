@@ -21,6 +21,9 @@ namespace ember {
 
 class RootLogger {
 public:
+    // Records waiting for the logging thread beyond this many are dropped and counted.
+    static constexpr std::size_t kMaxWaitingRecords = 100000;
+
     // The process's logger, created on first use and never destroyed.
     static RootLogger& instance();
 

@@ -288,3 +288,43 @@ TEST_F(BaseFileLoggerTest, ClearLogsRemovesEveryLogFileAndStartsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real file service, except that the first rename (the rotation's) also takes the whole
+// log folder away, as when a user deletes it while the log is between two slices.
+class FolderVanishingFileUtils : public FileUtils {
+public:
+    explicit FolderVanishingFileUtils(std::wstring folder) : folder_(std::move(folder)) {}
+
+    RenameResult renameWithMessage(const std::string& from, const std::string& to) override {
+        RenameResult result = FileUtils::renameWithMessage(from, to);
+        if (!vanished_) {
+            vanished_ = true;
+            testing_support::removeTreeForTest(folder_);
+        }
+        return result;
+    }
+
+private:
+    std::wstring folder_;
+    bool vanished_ = false;
+};
+
+TEST_F(BaseFileLoggerTest, LogFolderThatVanishesAtARotationIsWrittenAgainOnceItComesBack) {
+    auto vanishing = std::make_shared<FolderVanishingFileUtils>(folder.path());
+    auto logger = ember::createFileLogger(folderText, 1, vanishing, CaptureStdOut::StdOutConfig::Keep, true, false);
+    testing::internal::CaptureStderr();
+    write(*logger, 0, 6000);  // past 500,000 bytes: one rotation
+    logger->flushLog();
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(pathExists(folder.path()));
+
+    testing_support::createFolders(folder.path());
+    Sleep(1100);  // reopening is tried at most once a second
+    logger->log("after the folder came back", {});
+    logger->flushLog();
+    EXPECT_NE(contentOf("current_log.txt").find("after the folder came back\r\n"), std::string::npos);
+}
+
+}  // namespace
