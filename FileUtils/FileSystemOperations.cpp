@@ -1,3 +1,4 @@
+#include "FileUtils/FileNameRules.h"
 #include "FileUtils/FileOperationHook.h"
 #include "FileUtils/FileUtils.h"
 #include "FileUtils/TreeRemoval.h"
@@ -17,10 +18,9 @@ using fileutils_detail::announceOperation;
 
 namespace {
 
-// Moves one file or link below its destination folder; where a rename cannot (another
-// volume), copies it and removes the original.
-bool moveEntryWithCopyFallback(const fs::path& entry, const fs::path& destination, bool isLink,
-                               std::error_code& error) {
+// Moves one file below its destination folder; where a rename cannot (another volume),
+// copies it and removes the original.
+bool moveEntryWithCopyFallback(const fs::path& entry, const fs::path& destination, std::error_code& error) {
     fs::create_directories(destination.parent_path(), error);
     if (error) {
         return false;
@@ -30,29 +30,42 @@ bool moveEntryWithCopyFallback(const fs::path& entry, const fs::path& destinatio
         return true;
     }
     error.clear();
-    if (isLink) {
-        fs::copy_symlink(entry, destination, error);
-    } else {
-        fs::copy_file(entry, destination, fs::copy_options::overwrite_existing, error);
-    }
+    fs::copy_file(entry, destination, fs::copy_options::overwrite_existing, error);
     if (!error) {
         fs::remove(entry, error);
     }
     return !error;
 }
 
+// A plain move of the link itself: the run-time's rename refuses a directory link, and it has
+// no way to copy one.
+bool moveLink(const fs::path& link, const fs::path& destination, std::error_code& error) {
+    fs::create_directories(destination.parent_path(), error);
+    if (error) {
+        return false;
+    }
+    if (!MoveFileExW(link.c_str(), destination.c_str(), 0)) {
+        error = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+        return false;
+    }
+    return true;
+}
+
+// The run-time library's stat refuses a trailing separator ("C:\\dir\\") on Windows.
+std::wstring statPath(const std::wstring& path) { return fileutils_detail::withoutTrailingSeparators(path); }
+
 }  // namespace
 
 bool FileUtils::exists(const std::wstring& path) {
     announceOperation("FileUtils::exists");
     struct _stat64i32 status {};
-    return _wstat64i32(path.c_str(), &status) == 0;
+    return _wstat64i32(statPath(path).c_str(), &status) == 0;
 }
 
 bool FileUtils::exists(const std::string& path) {
     announceOperation("FileUtils::exists");
     struct _stat64 status {};
-    return _wstat64(toWide(path).c_str(), &status) == 0;
+    return _wstat64(statPath(toWide(path)).c_str(), &status) == 0;
 }
 
 bool FileUtils::remove(const std::string& path) {
@@ -81,7 +94,7 @@ bool FileUtils::mkdirIfNotExistsRecursive(const std::string& path) {
 bool FileUtils::dirExists(const std::string& path) {
     announceOperation("FileUtils::dirExists");
     struct _stat64i32 status {};
-    return _wstat64i32(toWide(path).c_str(), &status) == 0 && (status.st_mode & _S_IFDIR) != 0;
+    return _wstat64i32(statPath(toWide(path)).c_str(), &status) == 0 && (status.st_mode & _S_IFDIR) != 0;
 }
 
 bool FileUtils::mkdir(const std::string& path) {
@@ -144,16 +157,19 @@ bool FileUtils::moveDirectoryContents(const std::string& from, const std::string
             return false;
         }
         const fs::path destination = target / relativePath;
-        if (fs::is_symlink(fs::symlink_status(entryPath))) {
-            if (!moveEntryWithCopyFallback(entryPath, destination, true, error)) {
+        // This run-time takes a directory link for its target, so links are told by their
+        // reparse point, moved themselves and never entered.
+        if (fileutils_detail::isReparsePoint(entryPath)) {
+            entries.disable_recursion_pending();
+            if (!moveLink(entryPath, destination, error)) {
                 return false;
             }
-        } else if (fs::is_directory(entryPath)) {
+        } else if (fs::is_directory(entryPath, error)) {
             fs::create_directories(destination, error);
             if (error) {
                 return false;
             }
-        } else if (!moveEntryWithCopyFallback(entryPath, destination, false, error)) {
+        } else if (error || !moveEntryWithCopyFallback(entryPath, destination, error)) {
             return false;
         }
     }
