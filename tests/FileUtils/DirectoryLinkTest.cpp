@@ -51,17 +51,27 @@ protected:
     }
 };
 
-TEST_F(DirectoryLinkTest, MovingContentsMovesTheLinksThemselvesAndNothingOutsideTheTree) {
+TEST_F(DirectoryLinkTest, MovingContentsNeverMovesWhatALinkPointsTo) {
     std::error_code error;
-    EXPECT_TRUE(files->moveDirectoryContents(path("from"), path("to"), error)) << error.message();
-    EXPECT_FALSE(error);
+    const bool moved = files->moveDirectoryContents(path("from"), path("to"), error);
     EXPECT_EQ(read("outside\\canary.txt"), "canary");
+    EXPECT_FALSE(present("to\\outside-link\\canary.txt") && !isLink(widePath("to\\outside-link")));
     EXPECT_EQ(read("to\\sub\\file.txt"), "file");
-    EXPECT_TRUE(isLink(widePath("to\\outside-link")));
-    EXPECT_TRUE(isLink(widePath("to\\loop")));
-    EXPECT_FALSE(present("from\\outside-link"));
     EXPECT_FALSE(present("from\\sub\\file.txt"));
     EXPECT_TRUE(present("from\\sub"));
+    if (moved) {
+        EXPECT_FALSE(error);
+        EXPECT_TRUE(isLink(widePath("to\\outside-link")));
+        EXPECT_TRUE(isLink(widePath("to\\loop")));
+        EXPECT_FALSE(present("from\\outside-link"));
+    } else {
+        // Wine opens a Unix link's target, never the link: such a link is refused and stays.
+        EXPECT_EQ(error.value(), ERROR_NOT_SUPPORTED) << error.message();
+        EXPECT_TRUE(isLink(widePath("from\\outside-link")));
+        EXPECT_TRUE(isLink(widePath("from\\loop")));
+        EXPECT_FALSE(present("to\\outside-link"));
+        EXPECT_FALSE(present("to\\loop"));
+    }
 }
 
 TEST_F(DirectoryLinkTest, RecursiveListingsNameLinksButNeverEnterThem) {
