@@ -105,14 +105,16 @@ bool AsyncQueue::hasPendingTasks() {
 
 bool AsyncQueue::suspendProcessingWhenFinished(std::function<void()> callback) {
     LOG_INFO("Entering, asking the threadpool to suspend: " << mContext->mName);
+    std::function<void()> transition = [callback = std::move(callback), context = mContext] {
+        context->mSuspended.store(true);
+        if (callback) {
+            callback();
+        }
+    };
     {
+        // The replaced request is destroyed after the lock is released, as removed tasks are.
         std::lock_guard<std::mutex> lock(mContext->mQueueMutex);
-        mContext->mTransitionFunc = [callback = std::move(callback), context = mContext] {
-            context->mSuspended.store(true);
-            if (callback) {
-                callback();
-            }
-        };
+        mContext->mTransitionFunc.swap(transition);
     }
     mContext->mCondition.notify_one();
     return false;
@@ -120,9 +122,10 @@ bool AsyncQueue::suspendProcessingWhenFinished(std::function<void()> callback) {
 
 void AsyncQueue::resumeProcessing() {
     LOG_INFO("Entering, asking the threadpool to resume: " << mContext->mName);
+    std::function<void()> transition = [context = mContext] { context->mSuspended.store(false); };
     {
         std::lock_guard<std::mutex> lock(mContext->mQueueMutex);
-        mContext->mTransitionFunc = [context = mContext] { context->mSuspended.store(false); };
+        mContext->mTransitionFunc.swap(transition);
     }
     mContext->mCondition.notify_one();
 }

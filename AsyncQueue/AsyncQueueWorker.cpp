@@ -110,6 +110,8 @@ void doWork(std::shared_ptr<Context> contextReference) {
                      << context.mName);
             runTransition(context, transition);
             renameIfDetached(context);
+            // Its callback is destroyed before the lock is taken again.
+            transition = nullptr;
             lock.lock();
         }
         // Once stopping, what is left runs even on a suspended queue, so a stop always ends.

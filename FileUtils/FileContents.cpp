@@ -1,3 +1,4 @@
+#include "FileUtils/FileNameRules.h"
 #include "FileUtils/FileOperationHook.h"
 #include "FileUtils/FileUtils.h"
 #include "common/StringUtils.h"
@@ -175,7 +176,7 @@ std::vector<char> FileUtils::readAllBytes(const std::string& path) {
     const std::streampos end = file.tellg();
     file.seekg(0, std::ios::beg);
     const std::streampos begin = file.tellg();
-    bytes.resize(static_cast<std::size_t>(end - begin), '\0');
+    bytes.resize(fileutils_detail::readableByteCount(begin, end), '\0');
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return bytes;
 }
@@ -191,10 +192,13 @@ bool FileUtils::writeAllBytes(const std::string& path, const char* data, int len
         }
         return false;
     }
+    // Small writes reach the disk only when the stream is flushed, so the state is judged after
+    // an explicit flush and close.
     file.write(data, length);
+    file.flush();
+    file.close();
     if (!file.good() && onError) {
         onError(stateBits(file.rdstate()), static_cast<std::int32_t>(GetLastError()));
     }
-    file.close();
     return true;
 }

@@ -1,3 +1,4 @@
+#include "FileUtils/FileNameRules.h"
 #include "FileUtils/FileOperationHook.h"
 #include "FileUtils/FileUtils.h"
 #include "common/ScopedHandles.h"
@@ -39,9 +40,14 @@ std::string absolutePathText(const fs::path& path) { return toNarrow(fs::absolut
 template <typename Keep>
 std::vector<std::string> collectRecursively(const std::string& directory, Keep keep) {
     std::vector<fs::path> found;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(toWide(directory)))) {
-        if (keep(entry.status().type() == fs::file_type::directory)) {
-            found.push_back(entry.path());
+    fs::recursive_directory_iterator entries(fs::path(toWide(directory)));
+    for (; entries != fs::recursive_directory_iterator(); ++entries) {
+        if (keep(entries->status().type() == fs::file_type::directory)) {
+            found.push_back(entries->path());
+        }
+        // This run-time takes a directory link for its target: listed, but never entered.
+        if (fileutils_detail::isReparsePoint(entries->path())) {
+            entries.disable_recursion_pending();
         }
     }
     std::vector<std::string> paths;
@@ -100,8 +106,12 @@ std::vector<std::string> FileUtils::getFilesSortedByDate(const std::string& dire
 
 void FileUtils::deleteAllFiles(const std::string& directory, const std::string& namePattern) {
     announceOperation("FileUtils::deleteAllFiles");
+    const std::wstring pattern = toWide(namePattern);
     for (const FoundFile& file : findFiles(toWide(directory + "\\*" + namePattern))) {
-        remove(directory + "\\" + file.name);
+        // The enumeration also matches short names: "*.tmp" finds "x.tmpl" through "X~1.TMP".
+        if (fileutils_detail::nameMatchesPattern(toWide(file.name), pattern)) {
+            remove(directory + "\\" + file.name);
+        }
     }
 }
 

@@ -1,26 +1,30 @@
+#include "FileUtils/FileNameRules.h"
 #include "FileUtils/FileOperationHook.h"
 #include "FileUtils/FileUtils.h"
 #include "FileUtils/TreeRemoval.h"
+#include "common/ScopedHandles.h"
 #include "common/StringUtils.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <direct.h>
 #include <filesystem>
 #include <io.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using fileutils_detail::announceOperation;
 
 namespace {
 
-// Moves one file or link below its destination folder; where a rename cannot (another
-// volume), copies it and removes the original.
-bool moveEntryWithCopyFallback(const fs::path& entry, const fs::path& destination, bool isLink,
-                               std::error_code& error) {
+// Moves one file below its destination folder; where a rename cannot (another volume),
+// copies it and removes the original.
+bool moveEntryWithCopyFallback(const fs::path& entry, const fs::path& destination, std::error_code& error) {
     fs::create_directories(destination.parent_path(), error);
     if (error) {
         return false;
@@ -30,29 +34,66 @@ bool moveEntryWithCopyFallback(const fs::path& entry, const fs::path& destinatio
         return true;
     }
     error.clear();
-    if (isLink) {
-        fs::copy_symlink(entry, destination, error);
-    } else {
-        fs::copy_file(entry, destination, fs::copy_options::overwrite_existing, error);
-    }
+    fs::copy_file(entry, destination, fs::copy_options::overwrite_existing, error);
     if (!error) {
         fs::remove(entry, error);
     }
     return !error;
 }
 
+// Moves the link itself through a handle opened on the link, never on its target. A system
+// that opens the target instead (Wine resolves Unix links) would move the target: the move is
+// refused there and the link stays where it is.
+bool moveLink(const fs::path& link, const fs::path& destination, std::error_code& error) {
+    fs::create_directories(destination.parent_path(), error);
+    if (error) {
+        return false;
+    }
+    const auto lastError = [] { return std::error_code(static_cast<int>(GetLastError()), std::system_category()); };
+    common::UniqueHandle handle(CreateFileW(link.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                            nullptr));
+    if (!handle.isValid()) {
+        error = lastError();
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION opened{};
+    if (!GetFileInformationByHandle(handle.get(), &opened)) {
+        error = lastError();
+        return false;
+    }
+    if ((opened.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        error = std::error_code(ERROR_NOT_SUPPORTED, std::system_category());
+        return false;
+    }
+    const std::wstring target = destination.wstring();
+    std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::copy(target.begin(), target.end(), rename->FileName);
+    if (!SetFileInformationByHandle(handle.get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) {
+        error = lastError();
+        return false;
+    }
+    return true;
+}
+
+// The run-time library's stat refuses a trailing separator ("C:\\dir\\") on Windows.
+std::wstring statPath(const std::wstring& path) { return fileutils_detail::withoutTrailingSeparators(path); }
+
 }  // namespace
 
 bool FileUtils::exists(const std::wstring& path) {
     announceOperation("FileUtils::exists");
     struct _stat64i32 status {};
-    return _wstat64i32(path.c_str(), &status) == 0;
+    return _wstat64i32(statPath(path).c_str(), &status) == 0;
 }
 
 bool FileUtils::exists(const std::string& path) {
     announceOperation("FileUtils::exists");
     struct _stat64 status {};
-    return _wstat64(toWide(path).c_str(), &status) == 0;
+    return _wstat64(statPath(toWide(path)).c_str(), &status) == 0;
 }
 
 bool FileUtils::remove(const std::string& path) {
@@ -81,7 +122,7 @@ bool FileUtils::mkdirIfNotExistsRecursive(const std::string& path) {
 bool FileUtils::dirExists(const std::string& path) {
     announceOperation("FileUtils::dirExists");
     struct _stat64i32 status {};
-    return _wstat64i32(toWide(path).c_str(), &status) == 0 && (status.st_mode & _S_IFDIR) != 0;
+    return _wstat64i32(statPath(toWide(path)).c_str(), &status) == 0 && (status.st_mode & _S_IFDIR) != 0;
 }
 
 bool FileUtils::mkdir(const std::string& path) {
@@ -132,28 +173,38 @@ bool FileUtils::moveDirectoryContents(const std::string& from, const std::string
     announceOperation("FileUtils::moveDirectoryContents");
     const fs::path source(toWide(from));
     const fs::path target(toWide(to));
-    fs::recursive_directory_iterator entries(source, error);
-    if (error) {
-        return false;
-    }
-    // A failure to advance throws, as the iterator's own increment does.
-    for (; entries != fs::recursive_directory_iterator(); ++entries) {
-        const fs::path entryPath = entries->path();
-        const fs::path relativePath = fs::relative(entryPath, source, error);
+    // This run-time takes a directory link for its target, so links are told by their reparse
+    // point and never entered. They are moved once the walk has closed its folders: a link to
+    // a folder the walk holds open cannot be moved meanwhile.
+    std::vector<std::pair<fs::path, fs::path>> links;
+    {
+        fs::recursive_directory_iterator entries(source, error);
         if (error) {
             return false;
         }
-        const fs::path destination = target / relativePath;
-        if (fs::is_symlink(fs::symlink_status(entryPath))) {
-            if (!moveEntryWithCopyFallback(entryPath, destination, true, error)) {
-                return false;
-            }
-        } else if (fs::is_directory(entryPath)) {
-            fs::create_directories(destination, error);
+        // A failure to advance throws, as the iterator's own increment does.
+        for (; entries != fs::recursive_directory_iterator(); ++entries) {
+            const fs::path entryPath = entries->path();
+            const fs::path relativePath = fs::relative(entryPath, source, error);
             if (error) {
                 return false;
             }
-        } else if (!moveEntryWithCopyFallback(entryPath, destination, false, error)) {
+            const fs::path destination = target / relativePath;
+            if (fileutils_detail::isReparsePoint(entryPath)) {
+                entries.disable_recursion_pending();
+                links.emplace_back(entryPath, destination);
+            } else if (fs::is_directory(entryPath, error)) {
+                fs::create_directories(destination, error);
+                if (error) {
+                    return false;
+                }
+            } else if (error || !moveEntryWithCopyFallback(entryPath, destination, error)) {
+                return false;
+            }
+        }
+    }
+    for (const auto& [link, destination] : links) {
+        if (!moveLink(link, destination, error)) {
             return false;
         }
     }

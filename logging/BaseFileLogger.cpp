@@ -3,7 +3,9 @@
 #include "common/StringUtils.h"
 #include "logging/LogFileNames.h"
 
-#include <atomic>
+#include <windows.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -15,9 +17,14 @@ constexpr std::int64_t kBytesPerSizeUnit = 500000;
 constexpr std::size_t kSessionHeaderCharacters = 80003;
 constexpr const char* kSessionHeaderTitle = "... Talvo session info header ...";
 
-// Shared by every file logger of the process: a flush after every other line keeps at most one
-// line waiting in a stream's buffer.
-std::atomic<bool> flushToggle{true};
+constexpr std::size_t kStreamBufferSize = 64 * 1024;
+constexpr std::uint64_t kReopenIntervalMilliseconds = 1000;
+
+// Text mode stores each line feed as CR LF.
+std::int64_t bytesOnDisk(const std::string& line) {
+    const auto lineFeeds = std::count(line.begin(), line.end(), '\n');
+    return static_cast<std::int64_t>(line.size()) + lineFeeds + 2;
+}
 
 // Straight to the C stream: a failed write must not leave a stream state behind that silences
 // every later report.
@@ -30,7 +37,9 @@ void reportOnStandardError(const std::string& text) {
 
 BaseFileLogger::BaseFileLogger(const std::string& folder, std::uint64_t sizeLimit,
                                std::shared_ptr<IFileUtils> fileUtils, bool bufferWhileUnavailable)
-    : fileUtils(std::move(fileUtils)), bufferWhileUnavailable(bufferWhileUnavailable) {
+    : fileUtils(std::move(fileUtils)),
+      bufferWhileUnavailable(bufferWhileUnavailable),
+      streamBuffer(std::make_unique<char[]>(kStreamBufferSize)) {
     if (!folder.empty()) {
         this->fileUtils->mkdir(folder);
         folderPath = folder + this->fileUtils->getPathSeparator();
@@ -67,13 +76,32 @@ void BaseFileLogger::startLogging(CaptureStdOut::StdOutConfig stdOutConfig, bool
 void BaseFileLogger::openLogFile(const std::string& path, std::ios::openmode mode) {
     // The run-time library opens files shared for reading and writing, so the log can be read
     // while it is written.
+    lastOpenAttemptTick = GetTickCount64();
+    stream.rdbuf()->pubsetbuf(streamBuffer.get(), static_cast<std::streamsize>(kStreamBufferSize));
     stream.open(toWide(path).c_str(), mode | std::ios::out);
+    writtenBytes = 0;
     if (stream.fail()) {
         reportOnStandardError("Failed to open log file at :" + path + "\n");
         if (bufferWhileUnavailable) {
             failedOpenMode = mode;
         }
+        return;
     }
+    if ((mode & std::ios::app) != 0) {
+        stream.seekp(0, std::ios::end);
+        writtenBytes = std::max<std::int64_t>(0, static_cast<std::int64_t>(stream.tellp()));
+    }
+}
+
+// After a failed write or open (disk full, folder gone) the next line tries the file again,
+// at most once a second, so the log resumes once the folder is back.
+void BaseFileLogger::reopenAfterFailure() {
+    if (GetTickCount64() - lastOpenAttemptTick < kReopenIntervalMilliseconds) {
+        return;
+    }
+    stream.close();
+    stream.clear();
+    openLogFile(pathOf(kCurrentLogName), std::ios::out | std::ios::app);
 }
 
 void BaseFileLogger::log(const std::string& line, const LogComponents&) {
@@ -88,15 +116,23 @@ void BaseFileLogger::log(const std::string& line, const LogComponents&) {
 }
 
 void BaseFileLogger::writeLine(const std::string& line) {
-    const std::int64_t position = stream.fail() ? -1 : static_cast<std::int64_t>(stream.tellp());
+    if (stream.fail() && !bufferWhileUnavailable) {
+        reopenAfterFailure();
+    }
+    const std::int64_t position = stream.fail() ? -1 : writtenBytes;
     if (position > maxFileSize - static_cast<std::int64_t>(line.size())) {
         rotate();
     }
-    stream << line << '\n';
-    if (flushToggle.load(std::memory_order_relaxed)) {
-        stream.flush();
+    stream.write(line.data(), static_cast<std::streamsize>(line.size()));
+    stream.put('\n');
+    writtenBytes += bytesOnDisk(line);
+}
+
+void BaseFileLogger::endOfBatch() {
+    if (isUnavailable()) {
+        return;
     }
-    flushToggle.store(!flushToggle.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    stream.flush();
 }
 
 void BaseFileLogger::rotate() {

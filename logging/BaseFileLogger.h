@@ -28,6 +28,8 @@ public:
     ~BaseFileLogger() override = default;
 
     void log(const std::string& line, const LogComponents& record) override;
+    // Lines wait in a 64 KiB buffer until the batch they came in has been written.
+    void endOfBatch() override;
     virtual void clearLogs();
     virtual void closeLog();
     virtual void flushLog();
@@ -43,6 +45,7 @@ private:
     std::string pathOf(const std::string& name) const;
     void openLogFile(const std::string& path, std::ios::openmode mode);
     void writeLine(const std::string& line);
+    void reopenAfterFailure();
     void rotate();
     void writeSessionHeader();
     bool isUnavailable() const;
@@ -56,6 +59,10 @@ private:
     std::optional<std::ios::openmode> failedOpenMode;
     std::size_t maxBufferedLines = 5000;
     std::deque<std::string> bufferedLines;
+    // Bytes in "current_log.txt" as written so far, so the size test needs no position query.
+    std::int64_t writtenBytes = 0;
+    std::unique_ptr<char[]> streamBuffer;
+    std::uint64_t lastOpenAttemptTick = 0;
 };
 
 std::shared_ptr<BaseFileLogger> createFileLogger(const std::string& folder, std::uint64_t sizeLimit,

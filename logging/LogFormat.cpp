@@ -2,12 +2,30 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace ember {
 
 namespace {
 
 constexpr const char* kLevelNames[] = {"Unknown", "Trace", "Debug", "Info", "Warn", "Error", "Private", "Test"};
+
+// "YYYY-MM-DDTHH:MM:SS" of the second that holds `milliseconds`.
+void writeSecondText(char (&text)[24], std::chrono::milliseconds milliseconds) {
+    using namespace std::chrono;
+    const auto day = floor<days>(milliseconds);
+    const year_month_day date{sys_days(day)};
+    const hh_mm_ss<std::chrono::milliseconds> timeOfDay(milliseconds - day);
+    std::snprintf(text, sizeof(text), "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(timeOfDay.hours().count()), static_cast<int>(timeOfDay.minutes().count()),
+                  static_cast<int>(timeOfDay.seconds().count()));
+}
+
+std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
+    const std::int64_t quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
 
 }  // namespace
 
@@ -18,17 +36,28 @@ const char* levelName(std::int32_t level) {
     return kLevelNames[level];
 }
 
-std::string formatTimestamp(std::chrono::system_clock::time_point time) {
+std::int64_t currentUnixMilliseconds() {
     using namespace std::chrono;
-    const auto milliseconds = floor<std::chrono::milliseconds>(time);
-    const auto day = floor<days>(milliseconds);
-    const year_month_day date(day);
-    const hh_mm_ss<std::chrono::milliseconds> timeOfDay(milliseconds - day);
-    char text[40] = {};
-    std::snprintf(text, sizeof(text), "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(timeOfDay.hours().count()), static_cast<int>(timeOfDay.minutes().count()),
-                  static_cast<int>(timeOfDay.seconds().count()), static_cast<int>(timeOfDay.subseconds().count()));
+    return floor<milliseconds>(system_clock::now()).time_since_epoch().count();
+}
+
+void TimestampFormatter::assign(std::string& text, std::int64_t unixMilliseconds) {
+    const std::int64_t second = floorDivide(unixMilliseconds, 1000);
+    if (second != cachedSecond_) {
+        cachedSecond_ = second;
+        writeSecondText(secondText_, std::chrono::milliseconds(second * 1000));
+    }
+    const int millisecond = static_cast<int>(unixMilliseconds - second * 1000);
+    const char fraction[6] = {'.', static_cast<char>('0' + millisecond / 100), static_cast<char>('0' + millisecond / 10 % 10),
+                              static_cast<char>('0' + millisecond % 10), 'Z', '\0'};
+    text.assign(secondText_);
+    text.append(fraction, 5);
+}
+
+std::string formatTimestamp(std::chrono::system_clock::time_point time) {
+    TimestampFormatter formatter;
+    std::string text;
+    formatter.assign(text, std::chrono::floor<std::chrono::milliseconds>(time).time_since_epoch().count());
     return text;
 }
 
@@ -39,16 +68,13 @@ std::string reduceSourceFile(const std::string& path) {
     return lastSeparator == std::string::npos ? path : path.substr(lastSeparator + 1);
 }
 
-std::string formatLogLine(const LogComponents& record) {
-    std::string message = record.messageText;
-    if (record.sourceFile == "TME") {
-        std::replace(message.begin(), message.end(), '\n', ' ');
-    }
-    const std::string& tag = record.logTag == "AppLifeCycle #" ? std::string() : record.logTag;
+void assignLogLine(std::string& line, const LogComponents& record) {
+    static const std::string kNoTag;
+    const std::string& tag = record.logTag == "AppLifeCycle #" ? kNoTag : record.logTag;
+    char lineNumber[16];
+    const int lineNumberLength = std::snprintf(lineNumber, sizeof(lineNumber), "%d", static_cast<int>(record.sourceLine));
 
-    std::string line;
-    line.reserve(record.timestamp.size() + record.sourceFile.size() + record.functionName.size() + message.size() +
-                 tag.size() + 64);
+    line.clear();
     line += record.timestamp;
     line += " <";
     line += record.levelName;
@@ -61,13 +87,22 @@ std::string formatLogLine(const LogComponents& record) {
     line += ']';
     line += record.sourceFile;
     line += ':';
-    line += std::to_string(record.sourceLine);
+    line.append(lineNumber, static_cast<std::size_t>(std::max(lineNumberLength, 0)));
     line += ' ';
     line += record.functionName;
     line += ':';
     line += tag;
     line += ':';
-    line += message;
+    const std::size_t messageStart = line.size();
+    line += record.messageText;
+    if (record.sourceFile == "TME") {
+        std::replace(line.begin() + static_cast<std::ptrdiff_t>(messageStart), line.end(), '\n', ' ');
+    }
+}
+
+std::string formatLogLine(const LogComponents& record) {
+    std::string line;
+    assignLogLine(line, record);
     return line;
 }
 

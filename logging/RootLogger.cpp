@@ -4,10 +4,12 @@
 #include "AsyncQueue/ExternalInputHint.h"
 #include "AsyncQueue/ThreadIds.h"
 #include "logging/Log.h"
-#include "logging/LogFormat.h"
+
+#include <windows.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 
 namespace ember {
@@ -21,6 +23,17 @@ struct DrainSignal {
     std::condition_variable condition;
     bool done = false;
 };
+
+void assignThreadIdText(std::string& text, std::uint32_t threadId) {
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof(digits), "0x%lx", static_cast<unsigned long>(threadId));
+    text.assign(digits, static_cast<std::size_t>(std::max(length, 0)));
+}
+
+void assignReducedSourceFile(std::string& text, const std::string& path) {
+    const std::size_t lastSeparator = path.find_last_of("/\\");
+    text.assign(path, lastSeparator == std::string::npos ? 0 : lastSeparator + 1);
+}
 
 }  // namespace
 
@@ -45,52 +58,71 @@ void RootLogger::log(std::string message, RootLoggerLevel::Level level, int sour
     if (!isEnabled(level) || !hasLoggers.load()) {
         return;
     }
-    doLog(makeComponents(std::move(message), level, sourceLine, sourceFile, std::move(functionName), std::move(tag)),
-          level);
+    doLog(takeRecord(std::move(message), level, sourceLine, std::move(sourceFile), std::move(functionName),
+                     std::move(tag)));
+}
+
+RootLogger::PendingRecord RootLogger::takeRecord(std::string message, RootLoggerLevel::Level level, int sourceLine,
+                                                 std::string sourceFile, std::string functionName, std::string tag) {
+    PendingRecord pending;
+    pending.unixMilliseconds = currentUnixMilliseconds();
+    pending.threadId = GetCurrentThreadId();
+    pending.level = level;
+    pending.sourceLine = sourceLine;
+    pending.inputHint = getExternalInputHintText();
+    pending.sourceFile = std::move(sourceFile);
+    pending.functionName = std::move(functionName);
+    pending.messageText = std::move(message);
+    pending.logTag = std::move(tag);
+    return pending;
+}
+
+// Moves the strings of `pending` into `record`; `pending` is spent afterwards.
+void RootLogger::fillComponents(PendingRecord& pending, LogComponents& record, TimestampFormatter& formatter) const {
+    formatter.assign(record.timestamp, pending.unixMilliseconds);
+    record.levelName.assign(levelName(pending.level));
+    assignThreadIdText(record.threadId, pending.threadId);
+    static const std::string processIdText = std::to_string(getCurrentProcessIdCached());
+    record.processId.assign(processIdText);
+    record.inputHint.swap(pending.inputHint);
+    assignReducedSourceFile(record.sourceFile, pending.sourceFile);
+    record.functionName.swap(pending.functionName);
+    record.messageText.swap(pending.messageText);
+    record.logTag.swap(pending.logTag);
+    record.sourceLine = pending.sourceLine;
 }
 
 LogComponents RootLogger::makeComponents(std::string message, RootLoggerLevel::Level level, int sourceLine,
                                          const std::string& sourceFile, std::string functionName,
                                          std::string tag) const {
+    PendingRecord pending =
+        takeRecord(std::move(message), level, sourceLine, sourceFile, std::move(functionName), std::move(tag));
     LogComponents record;
-    record.timestamp = currentTimestamp();
-    record.levelName = levelName(level);
-    record.threadId = getCurrentThreadIdText();
-    record.processId = std::to_string(getCurrentProcessIdCached());
-    record.inputHint = getExternalInputHintText();
-    record.sourceFile = reduceSourceFile(sourceFile);
-    record.functionName = std::move(functionName);
-    record.messageText = std::move(message);
-    record.logTag = std::move(tag);
-    record.sourceLine = sourceLine;
+    TimestampFormatter formatter;
+    fillComponents(pending, record, formatter);
     return record;
 }
 
 // Each task costs two thread renames, which are slow system calls on some systems, so records
-// that arrive while a "doLog" task waits share that task. Order is kept: a registration closes
-// the open batch, so later records go to a task queued after the registration.
-void RootLogger::doLog(LogComponents record, RootLoggerLevel::Level level) {
+// that arrive while a "doLog" task waits share that task. A batch is published only once its
+// task is queued, so no record can wait in a batch that nothing will write.
+void RootLogger::doLog(PendingRecord record) {
     try {
-        std::shared_ptr<RecordBatch> newBatch;
-        {
-            std::lock_guard<std::mutex> lock(batchMutex);
-            if (!openBatch) {
-                openBatch = std::make_shared<RecordBatch>();
-                newBatch = openBatch;
+        std::lock_guard<SlimLock> lock(batchLock);
+        if (openBatch) {
+            if (openBatch->records.size() >= kMaxWaitingRecords) {
+                ++openBatch->droppedRecords;
+                return;
             }
-            openBatch->records.push_back({std::move(record), level});
-        }
-        if (!newBatch) {
+            openBatch->records.push_back(std::move(record));
             return;
         }
-        try {
-            queue->enqueue("doLog", [this, newBatch] { writeBatch(newBatch); }, IAsyncQueue::kBack, kGroupId);
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(batchMutex);
-            if (openBatch == newBatch) {
-                openBatch.reset();
-            }
-            throw;
+        auto batch = std::make_shared<RecordBatch>();
+        batch->records.push_back(std::move(record));
+        queue->enqueue("doLog", [this, batch] { writeBatch(batch); }, IAsyncQueue::kBack, kGroupId);
+        // A stopping queue destroys the task unrun; then no reference but ours is left.
+        if (batch.use_count() > 1) {
+            openBatch = std::move(batch);
         }
     } catch (...) {
         // The record is lost; logging never disturbs its caller.
@@ -99,15 +131,49 @@ void RootLogger::doLog(LogComponents record, RootLoggerLevel::Level level) {
 
 void RootLogger::writeBatch(const std::shared_ptr<RecordBatch>& batch) {
     std::vector<PendingRecord> records;
+    std::size_t droppedRecords = 0;
     {
-        std::lock_guard<std::mutex> lock(batchMutex);
+        std::lock_guard<SlimLock> lock(batchLock);
         if (openBatch == batch) {
             openBatch.reset();
         }
         records.swap(batch->records);
+        droppedRecords = std::exchange(batch->droppedRecords, 0);
     }
-    for (const PendingRecord& pending : records) {
-        writeRecord(pending.record, pending.level);
+    for (PendingRecord& pending : records) {
+        fillComponents(pending, recordInWriting, timestampFormatter);
+        dispatch(recordInWriting);
+    }
+    if (droppedRecords > 0) {
+        writeDroppedNotice(droppedRecords);
+    }
+    for (const std::shared_ptr<ILogger>& logger : loggers) {
+        try {
+            logger->endOfBatch();
+        } catch (...) {
+        }
+    }
+}
+
+void RootLogger::writeDroppedNotice(std::size_t droppedRecords) {
+    EMBER_SCRAMBLED_FUNCTION(scrambledFunction);
+    EMBER_SCRAMBLED_FILE(scrambledFile);
+    PendingRecord notice = takeRecord(
+        "Dropped " + std::to_string(droppedRecords) + " log records because too many were waiting to be written",
+        RootLoggerLevel::Warn, __LINE__, unscrambleSourceString(scrambledFile.bytes, scrambledFile.length),
+        unscrambleSourceString(scrambledFunction.bytes, scrambledFunction.length), std::string());
+    fillComponents(notice, recordInWriting, timestampFormatter);
+    dispatch(recordInWriting);
+}
+
+// A failing sink costs the record it failed on, never the rest of the batch.
+void RootLogger::dispatch(const LogComponents& record) {
+    try {
+        assignLogLine(lineInWriting, record);
+        for (const std::shared_ptr<ILogger>& logger : loggers) {
+            logger->log(lineInWriting, record);
+        }
+    } catch (...) {
     }
 }
 
@@ -116,7 +182,8 @@ void RootLogger::registerLogger(std::shared_ptr<ILogger> logger) {
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(batchMutex);
+        std::lock_guard<SlimLock> lock(batchLock);
+        // Records accepted from now on go to a task queued after the registration.
         openBatch.reset();
         queue->enqueue(
             "registerLogger",
@@ -132,12 +199,7 @@ void RootLogger::registerLogger(std::shared_ptr<ILogger> logger) {
     hasLoggers.store(true);
 }
 
-void RootLogger::writeRecord(const LogComponents& record, RootLoggerLevel::Level) {
-    const std::string line = formatLogLine(record);
-    for (const std::shared_ptr<ILogger>& logger : loggers) {
-        logger->log(line, record);
-    }
-}
+void RootLogger::writeRecord(const LogComponents& record, RootLoggerLevel::Level) { dispatch(record); }
 
 void RootLogger::setLogFolder(std::string folder) { logFolder = std::move(folder); }
 

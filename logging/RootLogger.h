@@ -7,13 +7,15 @@
 #include "logging/ILogger.h"
 #include "logging/LevelGate.h"
 #include "logging/LogComponents.h"
+#include "logging/LogFormat.h"
 #include "logging/LogLevel.h"
+#include "logging/SlimLock.h"
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ namespace ember {
 
 class RootLogger {
 public:
+    // Records waiting for the logging thread beyond this many are dropped and counted.
+    static constexpr std::size_t kMaxWaitingRecords = 100000;
+
     // The process's logger, created on first use and never destroyed.
     static RootLogger& instance();
 
@@ -45,17 +50,32 @@ public:
     bool drain(std::chrono::milliseconds timeout, std::function<void()> onLoggingThread = {});
 
 private:
+    // What the caller's thread takes: raw values and moved strings. The text fields of the
+    // record are made from them on the logging thread.
     struct PendingRecord {
-        LogComponents record;
-        RootLoggerLevel::Level level;
+        std::int64_t unixMilliseconds = 0;
+        std::uint32_t threadId = 0;
+        RootLoggerLevel::Level level = RootLoggerLevel::Unknown;
+        std::int32_t sourceLine = 0;
+        std::string inputHint;
+        std::string sourceFile;
+        std::string functionName;
+        std::string messageText;
+        std::string logTag;
     };
-    // Records queued since the last "doLog" task was queued; that task writes them all.
+    // Records accepted since its "doLog" task was queued; that task writes them all.
     struct RecordBatch {
         std::vector<PendingRecord> records;
+        std::size_t droppedRecords = 0;
     };
 
-    void doLog(LogComponents record, RootLoggerLevel::Level level);
+    static PendingRecord takeRecord(std::string message, RootLoggerLevel::Level level, int sourceLine,
+                                    std::string sourceFile, std::string functionName, std::string tag);
+    void fillComponents(PendingRecord& pending, LogComponents& record, TimestampFormatter& formatter) const;
+    void doLog(PendingRecord record);
     void writeBatch(const std::shared_ptr<RecordBatch>& batch);
+    void writeDroppedNotice(std::size_t droppedRecords);
+    void dispatch(const LogComponents& record);
 
     std::vector<std::shared_ptr<ILogger>> loggers;
     std::string logFolder;
@@ -65,8 +85,13 @@ private:
     bool verbose = kLevelGateSettings.verbose;
     RootLoggerLevel::Level minimumLevel = kLevelGateSettings.minimumLevel;
 
-    std::mutex batchMutex;
+    SlimLock batchLock;
     std::shared_ptr<RecordBatch> openBatch;
+
+    // Used on the logging thread only; kept so that their storage is reused record after record.
+    TimestampFormatter timestampFormatter;
+    LogComponents recordInWriting;
+    std::string lineInWriting;
 };
 
 // Registers a sink with the process's logger. Records written after this call reach it.

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <process.h>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -186,11 +188,40 @@ void measureThroughput() {
                 loggedRate / rawRate);
 }
 
+struct BenchmarkCase {
+    const char* name;
+    void (*run)();
+};
+
+constexpr BenchmarkCase kCases[] = {
+    {"refused", measureRefusedCalls},
+    {"accepted", measureAcceptedCalls},
+    {"throughput", measureThroughput},
+};
+
 }  // namespace
 
-int main() {
-    measureRefusedCalls();
-    measureAcceptedCalls();
-    measureThroughput();
-    return 0;
+// Sinks stay registered with the process's logger for good, so each case runs in a process of
+// its own and measures only its own sinks.
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        for (const BenchmarkCase& benchmarkCase : kCases) {
+            if (std::strcmp(argv[1], benchmarkCase.name) == 0) {
+                benchmarkCase.run();
+                return 0;
+            }
+        }
+        return 2;
+    }
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    int failures = 0;
+    for (const BenchmarkCase& benchmarkCase : kCases) {
+        std::fflush(stdout);
+        const std::wstring name = toWide(benchmarkCase.name);
+        if (_wspawnl(_P_WAIT, self, self, name.c_str(), nullptr) != 0) {
+            ++failures;
+        }
+    }
+    return failures;
 }

@@ -132,3 +132,19 @@ TEST_F(FileUtilsTest, WriteAllBytesIntoAMissingFolderReportsTheFailedOpenOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+using testing_support::FileUtilsTest;
+
+// Small writes stay in the stream's buffer and fail only when it is flushed at close; a device
+// that is always full shows it.
+TEST_F(FileUtilsTest, WriteAllBytesReportsDataThatFailsAtClose) {
+    std::vector<std::int32_t> states;
+    files->writeAllBytes("Z:\\dev\\full", "abc", 3,
+                         [&states](std::int32_t state, std::int32_t) { states.push_back(state); });
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_NE(states[0] & (2 | 4), 0);
+}
+
+}  // namespace

@@ -262,3 +262,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}));
 
 }  // namespace
+
+namespace {
+
+using testing_support::FileUtilsTest;
+
+TEST_F(FileUtilsTest, DeleteAllFilesLeavesANameThatOnlyBeginsWithThePattern) {
+    write("x.tmpl", "x");
+    write("y.tmp", "y");
+    files->deleteAllFiles(root, ".tmp");
+    EXPECT_TRUE(present("x.tmpl"));
+    EXPECT_FALSE(present("y.tmp"));
+}
+
+TEST_F(FileUtilsTest, FolderWithTrailingSeparatorsExists) {
+    makeFolder("dir");
+    EXPECT_TRUE(files->dirExists(path("dir\\")));
+    EXPECT_TRUE(files->exists(path("dir\\")));
+    EXPECT_TRUE(files->exists(toWide(path("dir\\"))));
+    EXPECT_FALSE(files->dirExists(path("missing\\")));
+}
+
+}  // namespace

@@ -90,18 +90,14 @@ TEST_F(BaseFileLoggerTest, WritesTextLinesWithCrLfThatOthersCanReadMeanwhile) {
     EXPECT_TRUE(reader.isValid());
 }
 
-TEST_F(BaseFileLoggerTest, EveryOtherLineIsFlushedSoAtMostOneWaits) {
+TEST_F(BaseFileLoggerTest, LinesWaitInTheBufferUntilTheirBatchEnds) {
     auto logger = create();
-    std::vector<bool> allOnDisk;
-    for (int number = 0; number < 6; ++number) {
+    for (int number = 0; number < 3; ++number) {
         logger->log("line " + std::to_string(number), {});
-        const std::size_t onDisk = splitLines(contentOf("current_log.txt")).size();
-        EXPECT_GE(onDisk + 1, static_cast<std::size_t>(number + 1));
-        allOnDisk.push_back(onDisk == static_cast<std::size_t>(number + 1));
     }
-    for (std::size_t i = 1; i < allOnDisk.size(); ++i) {
-        EXPECT_NE(allOnDisk[i], allOnDisk[i - 1]) << "write " << i;
-    }
+    EXPECT_EQ(contentOf("current_log.txt"), "");
+    logger->endOfBatch();
+    EXPECT_EQ(contentOf("current_log.txt"), "line 0\r\nline 1\r\nline 2\r\n");
 }
 
 TEST_F(BaseFileLoggerTest, RotatesAtTheSizeLimitAndWritesTheHeaderOnlyOnce) {
@@ -285,6 +281,61 @@ TEST_F(BaseFileLoggerTest, ClearLogsRemovesEveryLogFileAndStartsEmpty) {
         EXPECT_FALSE(pathExists(widePath(name))) << name;
     }
     EXPECT_EQ(contentOf("current_log.txt"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The real file service, except that the first rename (the rotation's) also takes the whole
+// log folder away, as when a user deletes it while the log is between two slices.
+class FolderVanishingFileUtils : public FileUtils {
+public:
+    explicit FolderVanishingFileUtils(std::wstring folder) : folder_(std::move(folder)) {}
+
+    RenameResult renameWithMessage(const std::string& from, const std::string& to) override {
+        RenameResult result = FileUtils::renameWithMessage(from, to);
+        if (!vanished_) {
+            vanished_ = true;
+            testing_support::removeTreeForTest(folder_);
+        }
+        return result;
+    }
+
+private:
+    std::wstring folder_;
+    bool vanished_ = false;
+};
+
+TEST_F(BaseFileLoggerTest, LogFolderThatVanishesAtARotationIsWrittenAgainOnceItComesBack) {
+    auto vanishing = std::make_shared<FolderVanishingFileUtils>(folder.path());
+    auto logger = ember::createFileLogger(folderText, 1, vanishing, CaptureStdOut::StdOutConfig::Keep, true, false);
+    testing::internal::CaptureStderr();
+    write(*logger, 0, 6000);  // past 500,000 bytes: one rotation
+    logger->flushLog();
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(pathExists(folder.path()));
+
+    testing_support::createFolders(folder.path());
+    Sleep(1100);  // reopening is tried at most once a second
+    logger->log("after the folder came back", {});
+    logger->flushLog();
+    EXPECT_NE(contentOf("current_log.txt").find("after the folder came back\r\n"), std::string::npos);
+}
+
+}  // namespace
+
+#include "AsyncQueue/AsyncQueue.h"
+#include "logging/RootLogger.h"
+
+namespace {
+
+TEST_F(BaseFileLoggerTest, RecordIsOnDiskOnceTheLoggingThreadIsIdle) {
+    ember::RootLogger root(std::make_shared<AsyncQueue>("FlushRootLogger", false));
+    root.registerLogger(create());
+    root.log("idle now", ember::RootLoggerLevel::Info, 1, "Idle", "Idle::run", "");
+    ASSERT_TRUE(root.drain(std::chrono::seconds(20)));
+    EXPECT_NE(contentOf("current_log.txt").find(":idle now\r\n"), std::string::npos);
 }
 
 }  // namespace
