@@ -4,12 +4,11 @@
 #include "dialogs/KeyForwarding.h"
 #include "dialogs/WindowPlacement.h"
 #include "localization/LocalizationEngine.h"
-#include "uninstaller/UninstallMessages.h"
+#include "dialogs/UninstallMessages.h"
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/Composition.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/Drawing.h"
-#include "webinstaller/FramelessCaption.h"
 #include "webinstaller/GlowBitmap.h"
 #include "webinstaller/PngResource.h"
 
@@ -59,19 +58,13 @@ windowing::MessageMap<UninstallDialog> UninstallDialog::messageMap() {
     static constexpr windowing::MessageEntry<UninstallDialog> entries[] = {
         {WM_INITDIALOG, &UninstallDialog::onInitDialog},
         {WM_DESTROY, &UninstallDialog::onDestroy},
-        {WM_ACTIVATE, &UninstallDialog::onActivate},
-        {WM_SETFOCUS, &UninstallDialog::onSetFocus},
-        {WM_PAINT, &UninstallDialog::onPaint},
-        {WM_ERASEBKGND, &UninstallDialog::onEraseBackground},
-        {WM_NCCALCSIZE, &UninstallDialog::onNcCalcSize},
-        {WM_NCHITTEST, &UninstallDialog::onNcHitTest},
-        {WM_NCACTIVATE, &UninstallDialog::onNcActivate},
         {WM_KEYUP, &UninstallDialog::onKeyUp},
         {WM_CLOSE, &UninstallDialog::onClose},
         {WM_UNINSTALL_PROGRESS, &UninstallDialog::onProgressMessage},
         {WM_UNINSTALL_FINISHED, &UninstallDialog::onFinishedMessage},
     };
-    return windowing::MessageMap<UninstallDialog>(entries);
+    return windowing::MessageMap<UninstallDialog>(entries,
+                                                  &windowing::chained<DialogFrame<UninstallDialog>, UninstallDialog>);
 }
 
 UninstallDialog::UninstallDialog() = default;
@@ -114,7 +107,9 @@ LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     screenReader->setLiveSetting(progressBar->hwnd());
     screenReader->setLocalizedControlType(hwnd(), L"");
     setAccessibleNames();
-    SetFocus(progressBar->hwnd());
+    // Exactly one of the two is shown at any time.
+    focusCycle.setTargets({progressBar->hwnd(), doneButton->hwnd()});
+    focusCycle.focusCurrent();
 
     // The worker may have reported before this window existed; the dialog catches up now.
     for (const NotificationPort::Notification& notification : notifications.open(hwnd())) {
@@ -191,51 +186,11 @@ LRESULT UninstallDialog::onDestroy(UINT, WPARAM, LPARAM, bool&) {
     return 0;
 }
 
-LRESULT UninstallDialog::onActivate(UINT message, WPARAM wParam, LPARAM lParam, bool&) {
-    InvalidateRect(hwnd(), nullptr, TRUE);
-    defaultWindowProc(message, wParam, lParam);
-    return 0;
-}
-
 bool UninstallDialog::isFinished() const { return isShown(doneButton->hwnd()); }
 
-void UninstallDialog::focusVisibleTarget() {
-    if (isShown(doneButton->hwnd())) {
-        SetFocus(doneButton->hwnd());
-    }
-    if (isShown(progressBar->hwnd())) {
-        SetFocus(progressBar->hwnd());
-    }
-}
-
-LRESULT UninstallDialog::onSetFocus(UINT, WPARAM, LPARAM, bool&) {
-    focusVisibleTarget();
-    return 0;
-}
-
-LRESULT UninstallDialog::onPaint(UINT, WPARAM, LPARAM, bool&) {
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(hwnd(), &paint);
-    if (dc != nullptr) {
-        RECT client{};
-        GetClientRect(hwnd(), &client);
-        {
-            Gdiplus::Graphics graphics(&backBuffer.forClient(client));
-            paintContent(graphics, client);
-        }
-        backBuffer.present(dc);
-    }
-    EndPaint(hwnd(), &paint);
-    return 0;
-}
-
 void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& client) {
-    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     // The artwork is scaled down from its full size; smooth sampling keeps its thin lines whole.
     graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-    Gdiplus::SolidBrush background{Gdiplus::Color(dialogBackgroundColor)};
-    graphics.FillRectangle(&background, 0, 0, client.right, client.bottom);
-
     const bool finished = isFinished();
     const RECT wholeClient{0, 0, client.right, client.bottom};
     drawImageInto(graphics, (finished ? finishedGlow : progressGlow).get(), wholeClient);
@@ -258,29 +213,12 @@ void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& clie
     if (isShown(percentLabel->hwnd())) {
         drawComposited(graphics, *percentLabel);
     }
-    graphics.Flush();
-}
-
-LRESULT UninstallDialog::onEraseBackground(UINT, WPARAM, LPARAM, bool&) { return 1; }
-
-LRESULT UninstallDialog::onNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, bool&) {
-    return extendClientOverCaption(hwnd(), static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
-}
-
-LRESULT UninstallDialog::onNcHitTest(UINT, WPARAM, LPARAM, bool&) {
-    // The whole dialog drags; there is nothing to resize or close.
-    return HTCAPTION;
-}
-
-LRESULT UninstallDialog::onNcActivate(UINT message, WPARAM wParam, LPARAM, bool&) {
-    InvalidateRect(hwnd(), nullptr, TRUE);
-    return defaultWindowProc(message, wParam, 0);
 }
 
 LRESULT UninstallDialog::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
     switch (key) {
     case VK_TAB:
-        focusVisibleTarget();
+        focusCycle.advance();
         break;
     case VK_ESCAPE:
         if (isFinished()) {
@@ -336,6 +274,6 @@ void UninstallDialog::showFinished() {
     ShowWindow(progressBar->hwnd(), SW_HIDE);
     ShowWindow(percentLabel->hwnd(), SW_HIDE);
     ShowWindow(doneButton->hwnd(), SW_SHOW);
-    SetFocus(doneButton->hwnd());
+    focusCycle.focusCurrent();
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
