@@ -37,7 +37,11 @@ CaptionBar::CaptionBar(HWND window, int dpi, int heightAt96, int fontSize, bool 
     area.bottom = area.top + height;
 }
 
-void CaptionBar::setTitle(const std::wstring& text) { title = text; }
+void CaptionBar::setTitle(const std::wstring& text) {
+    titleResolved = true;
+    // Looked up once: a missing string table is reported once, not on every paint.
+    title = text.empty() ? LocalizationEngine::instance().getString("AppNameText") : text;
+}
 
 RECT CaptionBar::partRect(int part) const {
     const int left = area.right - (part == MinimizePart ? 2 : 1) * partWidth;
@@ -107,8 +111,11 @@ void CaptionBar::paint(Gdiplus::Graphics& graphics) {
     GetClientRect(window, &area);
     area.bottom = area.top + height;
 
-    const std::wstring& shownTitle =
-        title.empty() ? LocalizationEngine::instance().getString("AppNameText") : title;
+    if (!titleResolved) {
+        setTitle(title);
+        titleResolved = true;
+    }
+    const std::wstring& shownTitle = title;
     const auto font = createUiFont(static_cast<int>(fontSize), Gdiplus::FontStyleRegular);
     Gdiplus::SolidBrush titleBrush(Gdiplus::Color(looksActive() ? brightGlyph : dimGlyph));
     Gdiplus::StringFormat nearAligned;

@@ -6,11 +6,13 @@
 // supplies, as friend members:
 //   void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
 //   void closeFromCaption();  // the caption strip's close part was clicked
+//   void applyDpi(int dpi);   // lay everything out again at a new DPI
 
 #include "dialogs/BackBuffer.h"
 #include "dialogs/CaptionBar.h"
 #include "dialogs/FocusCycle.h"
 #include "webinstaller/ColorScheme.h"
+#include "webinstaller/DpiUtils.h"
 #include "webinstaller/FramelessCaption.h"
 #include "windowing/MessageMap.h"
 
@@ -36,6 +38,7 @@ public:
             {WM_NCLBUTTONDOWN, &DialogFrame::onNcLeftButtonDown},
             {WM_NCLBUTTONUP, &DialogFrame::onNcLeftButtonUp},
             {WM_NCMOUSELEAVE, &DialogFrame::onNcMouseLeave},
+            {WM_DPICHANGED, &DialogFrame::onDpiChanged},
         };
         return windowing::MessageMap<DialogFrame>(entries);
     }
@@ -93,8 +96,9 @@ private:
     LRESULT onEraseBackground(UINT, WPARAM, LPARAM, bool&) { return 1; }
 
     LRESULT onNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, bool&) {
+        const int dpi = currentDpi != 0 ? currentDpi : DpiUtils::getDpiForWindow(window());
         return extendClientOverCaption(window(), static_cast<BOOL>(wParam),
-                                       reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+                                       reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam), dpi);
     }
 
     LRESULT onNcHitTest(UINT message, WPARAM wParam, LPARAM lParam, bool&) {
@@ -189,5 +193,20 @@ private:
         return 0;
     }
 
+    // The window moved to a monitor with another scale: everything is laid out again at the
+    // new DPI, in the rectangle the system suggests.
+    LRESULT onDpiChanged(UINT, WPARAM wParam, LPARAM lParam, bool&) {
+        currentDpi = LOWORD(wParam);
+        self().applyDpi(currentDpi);
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        if (suggested != nullptr) {
+            SetWindowPos(window(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        InvalidateRect(window(), nullptr, TRUE);
+        return 0;
+    }
+
     BackBuffer backBuffer;
+    int currentDpi = 0;  // 0 until the window moves to another scale
 };

@@ -19,6 +19,16 @@ constexpr ArgbColor titleColor = 0xFFFFFFFF;
 constexpr COLORREF barFillColor = RGB(100, 180, 250);
 constexpr COLORREF barTrackColor = RGB(143, 143, 143);
 
+// Geometry at 96 DPI, scaled for the dialog's DPI.
+constexpr POINT titleOriginAt96{12, 7};
+constexpr SIZE dialogSizeAt96{416, 274};
+constexpr int labelLeftAt96 = 18;
+constexpr int labelRightAt96 = 398;
+constexpr int statusTopAt96 = 160;
+constexpr int percentTopAt96 = 210;
+constexpr RECT progressRectAt96{20, 244, 386, 248};
+constexpr RECT imageRectAt96{260, 32, 360, 132};
+
 // The glows are drawn at this size and stretched over the client area.
 constexpr int glowWidth = 400;
 constexpr int glowHeight = 354;
@@ -34,6 +44,18 @@ constexpr GlowSpec finishedGlowSpots[] = {
 std::wstring text(const char* key) { return LocalizationEngine::instance().getString(key); }
 
 std::wstring percentText(int percent) { return std::to_wstring(percent) + L"%"; }
+
+std::wstring windowText(HWND window) {
+    std::wstring buffer(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    buffer.resize(static_cast<size_t>(GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()))));
+    return buffer;
+}
+
+// Screen readers read a live region's new name as soon as they are told that it changed.
+void announceLiveRegion(HWND region, const std::wstring& name) {
+    SetWindowTextW(region, name.c_str());
+    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, region, OBJID_CLIENT, CHILDID_SELF);
+}
 
 std::wstring replaced(std::wstring text, const std::wstring& placeholder, const std::wstring& value) {
     for (size_t at = text.find(placeholder); at != std::wstring::npos; at = text.find(placeholder, at + value.size())) {
@@ -89,26 +111,18 @@ HWND UninstallDialog::doneButtonWindow() const { return doneButton ? doneButton-
 
 LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     const int dpi = DpiUtils::getDpiForWindow(hwnd());
-    titleOrigin = DpiUtils::scalePoint(titleOrigin, dpi);
-    dialogRect = DpiUtils::scaleRect(dialogRect, dpi);
-    fontSizes = makeFontSizes(dpi);
-    imageRect = DpiUtils::scaleRect(imageRect, dpi);
-
+    titleText = text("UninstallTitle");
+    layOut(dpi);
     createControls(dpi);
     createArtwork();
 
     SetWindowPos(hwnd(), nullptr, 0, 0, dialogRect.right - dialogRect.left, dialogRect.bottom - dialogRect.top,
                  SWP_NOZORDER | SWP_NOMOVE);
     centerWindow(hwnd());
-    SetWindowTextW(hwnd(), text("UninstallTitle").c_str());
+    SetWindowTextW(hwnd(), titleText.c_str());
 
-    screenReader = std::make_unique<ScreenReaderHelper>();
-    screenReader->setLiveSetting(statusLabel->hwnd());
-    screenReader->setLiveSetting(progressBar->hwnd());
-    screenReader->setLocalizedControlType(hwnd(), L"");
+    annotate();
     setAccessibleNames();
-    // Exactly one of the two is shown at any time.
-    focusCycle.setTargets({progressBar->hwnd(), doneButton->hwnd()});
     focusCycle.focusCurrent();
 
     // The worker may have reported before this window existed; the dialog catches up now.
@@ -122,21 +136,27 @@ LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     return 0;
 }
 
+void UninstallDialog::layOut(int dpi) {
+    titleOrigin = DpiUtils::scalePoint(titleOriginAt96, dpi);
+    dialogRect = RECT{0, 0, DpiUtils::scale(dialogSizeAt96.cx, dpi), DpiUtils::scale(dialogSizeAt96.cy, dpi)};
+    fontSizes = makeFontSizes(dpi);
+    imageRect = DpiUtils::scaleRect(imageRectAt96, dpi);
+    statusRect = LabelPlacement{DpiUtils::scale(labelLeftAt96, dpi), DpiUtils::scale(statusTopAt96, dpi),
+                                DpiUtils::scale(labelRightAt96, dpi)};
+    percentRect = LabelPlacement{DpiUtils::scale(labelLeftAt96, dpi), DpiUtils::scale(percentTopAt96, dpi),
+                                 DpiUtils::scale(labelRightAt96, dpi)};
+    progressRect = DpiUtils::scaleRect(progressRectAt96, dpi);
+}
+
 void UninstallDialog::createControls(int dpi) {
-    statusRect = LabelPlacement{DpiUtils::scale(statusRect.left, dpi), DpiUtils::scale(statusRect.top, dpi),
-                                DpiUtils::scale(statusRect.right, dpi)};
     statusLabel = std::make_shared<webinstaller::Label>(hwnd(), text("UninstallingText"), fontSizes.large,
                                                         statusRect.left, statusRect.top,
                                                         statusRect.right - statusRect.left, PrimaryColors.labelText,
                                                         dpi, true);
-
-    percentRect = LabelPlacement{DpiUtils::scale(percentRect.left, dpi), DpiUtils::scale(percentRect.top, dpi),
-                                 DpiUtils::scale(percentRect.right, dpi)};
     percentLabel = std::make_shared<webinstaller::Label>(hwnd(), percentText(0), fontSizes.large, percentRect.left,
                                                          percentRect.top, percentRect.right - percentRect.left,
                                                          percentageColor, dpi, true);
 
-    progressRect = DpiUtils::scaleRect(progressRect, dpi);
     const int corner = DpiUtils::scale(4, dpi);
     progressBar = std::make_shared<webinstaller::ProgressBar>(
         hwnd(), barFillColor, barTrackColor, 0, 100, 0, progressRect.right - progressRect.left,
@@ -156,6 +176,56 @@ void UninstallDialog::createControls(int dpi) {
     doneButton->drawBorder = true;
     ShowWindow(doneButton->hwnd(), SW_HIDE);
     doneButton->setCallbacks([this] { EndDialog(IDOK); }, [](int) {});
+    // Exactly one of the two is shown at any time.
+    focusCycle.setTargets({progressBar->hwnd(), doneButton->hwnd()});
+}
+
+void UninstallDialog::annotate() {
+    screenReader = std::make_unique<ScreenReaderHelper>();
+    screenReader->setLiveSetting(statusLabel->hwnd());
+    screenReader->setLiveSetting(progressBar->hwnd());
+    screenReader->setLocalizedControlType(hwnd(), L"");
+}
+
+void UninstallDialog::destroyControls() {
+    // Annotations are cleared while their windows still exist.
+    screenReader.reset();
+    percentLabel->DestroyWindow();
+    statusLabel->DestroyWindow();
+    doneButton->DestroyWindow();
+    progressBar->DestroyWindow();
+}
+
+void UninstallDialog::applyDpi(int dpi) {
+    // The controls are made anew at the new scale and take over what the old ones showed.
+    const bool finished = isFinished();
+    const bool doneFocused = GetFocus() == doneButton->hwnd();
+    const bool barFocused = GetFocus() == progressBar->hwnd();
+    const std::wstring status = statusLabel->getText();
+    const std::wstring percentage = percentLabel->getText();
+    const int value = progressBar->getValue();
+    const std::wstring statusName = windowText(statusLabel->hwnd());
+    const std::wstring barName = windowText(progressBar->hwnd());
+    const std::wstring doneName = windowText(doneButton->hwnd());
+    destroyControls();
+
+    layOut(dpi);
+    createControls(dpi);
+    statusLabel->setText(status, {});
+    percentLabel->setText(percentage, {});
+    progressBar->setValue(value);
+    SetWindowTextW(statusLabel->hwnd(), statusName.c_str());
+    SetWindowTextW(progressBar->hwnd(), barName.c_str());
+    SetWindowTextW(doneButton->hwnd(), doneName.c_str());
+    if (finished) {
+        ShowWindow(progressBar->hwnd(), SW_HIDE);
+        ShowWindow(percentLabel->hwnd(), SW_HIDE);
+        ShowWindow(doneButton->hwnd(), SW_SHOW);
+    }
+    annotate();
+    if (doneFocused || barFocused) {
+        focusCycle.focusCurrent();
+    }
 }
 
 void UninstallDialog::createArtwork() {
@@ -177,12 +247,7 @@ void UninstallDialog::setAccessibleNames() {
 
 LRESULT UninstallDialog::onDestroy(UINT, WPARAM, LPARAM, bool&) {
     notifications.close();
-    // Annotations are cleared while their windows still exist.
-    screenReader.reset();
-    percentLabel->DestroyWindow();
-    statusLabel->DestroyWindow();
-    doneButton->DestroyWindow();
-    progressBar->DestroyWindow();
+    destroyControls();
     return 0;
 }
 
@@ -199,7 +264,7 @@ void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& clie
         drawComposited(graphics, *doneButton);
     }
 
-    const std::wstring title = text("UninstallTitle");
+    const std::wstring& title = titleText;
     const auto titleFont = createUiFont(fontSizes.extraSmall, Gdiplus::FontStyleRegular);
     Gdiplus::SolidBrush titleBrush{Gdiplus::Color(titleColor)};
     Gdiplus::StringFormat nearAligned;
@@ -236,17 +301,22 @@ LRESULT UninstallDialog::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
     return 0;
 }
 
+std::wstring UninstallDialog::progressAnnouncement() const {
+    return replaced(text("ProgressBarUpdate"), L"{CURRENT_PERCENTAGE}", std::to_wstring(progressBar->getValue()));
+}
+
 void UninstallDialog::announceProgress() {
-    const std::wstring announcement =
-        replaced(text("ProgressBarUpdate"), L"{CURRENT_PERCENTAGE}", std::to_wstring(progressBar->getValue()));
-    SetWindowTextW(progressBar->hwnd(), announcement.c_str());
+    SetWindowTextW(progressBar->hwnd(), progressAnnouncement().c_str());
     // Screen readers speak the bar's new name when told that it changed.
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, progressBar->hwnd(), OBJID_CLIENT, CHILDID_SELF);
 }
 
-LRESULT UninstallDialog::onClose(UINT, WPARAM, LPARAM, bool& handled) {
-    // Nothing closes the dialog while the uninstall runs.
-    handled = !isFinished();
+LRESULT UninstallDialog::onClose(UINT, WPARAM, LPARAM, bool&) {
+    // Nothing closes the dialog while the uninstall runs; once finished, Alt+F4 and the
+    // taskbar's Close end it as Done does.
+    if (isFinished()) {
+        EndDialog(IDOK);
+    }
     return 0;
 }
 
@@ -263,14 +333,24 @@ LRESULT UninstallDialog::onFinishedMessage(UINT, WPARAM, LPARAM, bool&) {
 }
 
 void UninstallDialog::showProgress(int percent) {
+    const int previous = progressBar->getValue();
     progressBar->setValue(percent);
     // The label shows what was reported, even a value the bar refused.
     percentLabel->setText(percentText(percent), {});
     InvalidateRect(hwnd(), nullptr, TRUE);
+    // One announcement per step: a refused or repeated value tells the user nothing new.
+    if (progressBar->getValue() != previous && !isFinished()) {
+        SetWindowTextW(statusLabel->hwnd(), statusLabel->getText().c_str());
+        announceLiveRegion(progressBar->hwnd(), progressAnnouncement());
+    }
 }
 
 void UninstallDialog::showFinished() {
+    if (isFinished()) {
+        return;
+    }
     statusLabel->setText(text("UninstallFinishText"), {});
+    announceLiveRegion(statusLabel->hwnd(), statusLabel->getText());
     ShowWindow(progressBar->hwnd(), SW_HIDE);
     ShowWindow(percentLabel->hwnd(), SW_HIDE);
     ShowWindow(doneButton->hwnd(), SW_SHOW);

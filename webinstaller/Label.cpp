@@ -94,6 +94,13 @@ std::vector<Label::PlacedLink> Label::replaceLinkPlaceholders() {
 
 void Label::layOut(const std::vector<PlacedLink>& placedLinks) {
     destroyLinks();
+    if (text.empty()) {
+        // Nothing to draw: no bitmap, and no drawing surface that could refuse anti-aliasing.
+        lines.clear();
+        height = 0;
+        bitmap.reset();
+        return;
+    }
 
     common::UniqueMemoryDc measuringDc;
     {
