@@ -4,7 +4,6 @@
 #include "dialogs/WindowPlacement.h"
 #include "localization/LocalizationEngine.h"
 #include "webinstaller/ColorScheme.h"
-#include "webinstaller/Composition.h"
 #include "webinstaller/DpiUtils.h"
 
 namespace {
@@ -45,6 +44,7 @@ HWND ConfirmDialog::actionButtonWindow() const { return actionButton ? actionBut
 HWND ConfirmDialog::cancelButtonWindow() const { return cancelButton ? cancelButton->hwnd() : nullptr; }
 
 LRESULT ConfirmDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
+    setReadingDirection(LocalizationEngine::instance().isRightToLeft());
     build(DpiUtils::getDpiForWindow(hwnd()));
     SetWindowPos(hwnd(), nullptr, 0, 0, dialogRect.right - dialogRect.left, dialogRect.bottom - dialogRect.top,
                  SWP_NOZORDER | SWP_NOMOVE);
@@ -180,11 +180,11 @@ LRESULT ConfirmDialog::onSetFocus(UINT, WPARAM lostFocus, LPARAM, bool& handled)
     return 0;
 }
 
-void ConfirmDialog::paintContent(Gdiplus::Graphics& graphics, const RECT&) {
-    drawComposited(graphics, *titleLabel);
-    drawComposited(graphics, *contentLabel);
-    drawComposited(graphics, *actionButton);
-    drawComposited(graphics, *cancelButton);
+void ConfirmDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& client) {
+    drawControl(graphics, *titleLabel, client);
+    drawControl(graphics, *contentLabel, client);
+    drawControl(graphics, *actionButton, client);
+    drawControl(graphics, *cancelButton, client);
 }
 
 LRESULT ConfirmDialog::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {

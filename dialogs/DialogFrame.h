@@ -14,6 +14,7 @@
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/FramelessCaption.h"
+#include "webinstaller/ReadingDirection.h"
 #include "windowing/MessageMap.h"
 
 #include <windows.h>
@@ -51,6 +52,43 @@ protected:
     // Null when the dialog paints no caption strip: then the whole window drags.
     std::unique_ptr<CaptionBar> captionBar;
     FocusCycle focusCycle;
+
+    // Mirrors the dialog for a right-to-left language, as Windows mirrors such windows: child
+    // windows created afterwards are placed and drawn from the right. Call before creating them.
+    void setReadingDirection(bool rightToLeft) {
+        const LONG_PTR style = GetWindowLongPtrW(window(), GWL_EXSTYLE);
+        SetWindowLongPtrW(window(), GWL_EXSTYLE,
+                          rightToLeft ? (style | WS_EX_LAYOUTRTL) : (style & ~static_cast<LONG_PTR>(WS_EX_LAYOUTRTL)));
+    }
+    bool isRightToLeft() { return isMirrored(window()); }
+
+    // Where a logical rectangle of the client area lies as the user sees it.
+    RECT onScreen(const RECT& logical, const RECT& client) {
+        if (!isRightToLeft()) {
+            return logical;
+        }
+        const int left = mirroredLeft(logical.left, logical.right - logical.left, client.right);
+        return RECT{left, logical.top, left + (logical.right - logical.left), logical.bottom};
+    }
+
+    // A control's rendering at its place; bitmaps keep their orientation.
+    template <typename Control>
+    void drawControl(Gdiplus::Graphics& graphics, const Control& control, const RECT& client) {
+        if (control.bitmap && control.width > 0 && control.height > 0) {
+            const RECT place = onScreen(
+                RECT{control.x, control.y, control.x + control.width, control.y + control.height}, client);
+            graphics.DrawImage(control.bitmap.get(), static_cast<INT>(place.left), static_cast<INT>(place.top),
+                               static_cast<INT>(control.width), static_cast<INT>(control.height));
+        }
+    }
+
+    void drawImageAt(Gdiplus::Graphics& graphics, Gdiplus::Image* image, const RECT& logical, const RECT& client) {
+        if (image != nullptr) {
+            const RECT place = onScreen(logical, client);
+            graphics.DrawImage(image, static_cast<INT>(place.left), static_cast<INT>(place.top),
+                               static_cast<INT>(place.right - place.left), static_cast<INT>(place.bottom - place.top));
+        }
+    }
 
 private:
     Derived& self() { return static_cast<Derived&>(*this); }

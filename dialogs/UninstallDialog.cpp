@@ -6,7 +6,6 @@
 #include "localization/LocalizationEngine.h"
 #include "dialogs/UninstallMessages.h"
 #include "webinstaller/ColorScheme.h"
-#include "webinstaller/Composition.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/Drawing.h"
 #include "webinstaller/GlowBitmap.h"
@@ -110,6 +109,7 @@ HWND UninstallDialog::progressBarWindow() const { return progressBar ? progressB
 HWND UninstallDialog::doneButtonWindow() const { return doneButton ? doneButton->hwnd() : nullptr; }
 
 LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
+    setReadingDirection(LocalizationEngine::instance().isRightToLeft());
     const int dpi = DpiUtils::getDpiForWindow(hwnd());
     titleText = text("UninstallTitle");
     layOut(dpi);
@@ -229,8 +229,15 @@ void UninstallDialog::applyDpi(int dpi) {
 }
 
 void UninstallDialog::createArtwork() {
-    progressGlow = createGlowBitmap(glowWidth, glowHeight, progressGlowSpots[0], progressGlowSpots[1]);
-    finishedGlow = createGlowBitmap(glowWidth, glowHeight, finishedGlowSpots[0], finishedGlowSpots[1]);
+    // A mirrored dialog has its glow mirrored as well; the illustrations keep their orientation.
+    const auto spot = [this](GlowSpec spec) {
+        if (isRightToLeft()) {
+            spec.x = mirroredLeft(spec.x, spec.width, glowWidth);
+        }
+        return spec;
+    };
+    progressGlow = createGlowBitmap(glowWidth, glowHeight, spot(progressGlowSpots[0]), spot(progressGlowSpots[1]));
+    finishedGlow = createGlowBitmap(glowWidth, glowHeight, spot(finishedGlowSpots[0]), spot(finishedGlowSpots[1]));
     progressImage = loadPngResource(IDR_PROGRESS_IMAGE);
     finishedImage = loadPngResource(IDR_FINISHED_IMAGE);
 }
@@ -259,9 +266,9 @@ void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& clie
     const bool finished = isFinished();
     const RECT wholeClient{0, 0, client.right, client.bottom};
     drawImageInto(graphics, (finished ? finishedGlow : progressGlow).get(), wholeClient);
-    drawImageInto(graphics, (finished ? finishedImage : progressImage).get(), imageRect);
+    drawImageAt(graphics, (finished ? finishedImage : progressImage).get(), imageRect, client);
     if (finished) {
-        drawComposited(graphics, *doneButton);
+        drawControl(graphics, *doneButton, client);
     }
 
     const std::wstring& title = titleText;
@@ -269,14 +276,14 @@ void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& clie
     Gdiplus::SolidBrush titleBrush{Gdiplus::Color(titleColor)};
     Gdiplus::StringFormat nearAligned;
     nearAligned.SetAlignment(Gdiplus::StringAlignmentNear);
-    graphics.DrawString(title.c_str(), static_cast<INT>(title.size()), titleFont.get(),
-                        Gdiplus::PointF(static_cast<Gdiplus::REAL>(titleOrigin.x),
-                                        static_cast<Gdiplus::REAL>(titleOrigin.y)),
-                        &nearAligned, &titleBrush);
+    drawTextFromStart(graphics, title, *titleFont, titleBrush,
+                      Gdiplus::PointF(static_cast<Gdiplus::REAL>(titleOrigin.x),
+                                      static_cast<Gdiplus::REAL>(titleOrigin.y)),
+                      static_cast<float>(client.right), isRightToLeft(), &nearAligned);
 
-    drawComposited(graphics, *statusLabel);
+    drawControl(graphics, *statusLabel, client);
     if (isShown(percentLabel->hwnd())) {
-        drawComposited(graphics, *percentLabel);
+        drawControl(graphics, *percentLabel, client);
     }
 }
 
