@@ -4,9 +4,7 @@
 #include "dialogs/WindowPlacement.h"
 #include "localization/LocalizationEngine.h"
 #include "webinstaller/ColorScheme.h"
-#include "webinstaller/Composition.h"
 #include "webinstaller/DpiUtils.h"
-#include "webinstaller/FramelessCaption.h"
 
 namespace {
 
@@ -21,22 +19,11 @@ windowing::MessageMap<ConfirmDialog> ConfirmDialog::messageMap() {
     static constexpr windowing::MessageEntry<ConfirmDialog> entries[] = {
         {WM_INITDIALOG, &ConfirmDialog::onInitDialog},
         {WM_DESTROY, &ConfirmDialog::onDestroy},
-        {WM_ACTIVATE, &ConfirmDialog::onActivate},
         {WM_SETFOCUS, &ConfirmDialog::onSetFocus},
-        {WM_PAINT, &ConfirmDialog::onPaint},
-        {WM_ERASEBKGND, &ConfirmDialog::onEraseBackground},
-        {WM_NCCALCSIZE, &ConfirmDialog::onNcCalcSize},
-        {WM_NCHITTEST, &ConfirmDialog::onNcHitTest},
-        {WM_NCACTIVATE, &ConfirmDialog::onNcActivate},
         {WM_KEYUP, &ConfirmDialog::onKeyUp},
-        {WM_MOUSEMOVE, &ConfirmDialog::onMouseMove},
-        {WM_NCMOUSEMOVE, &ConfirmDialog::onNcMouseMove},
-        {WM_NCLBUTTONDOWN, &ConfirmDialog::onNcLeftButtonDown},
-        {WM_NCLBUTTONUP, &ConfirmDialog::onNcLeftButtonUp},
-        {WM_NCMOUSELEAVE, &ConfirmDialog::onNcMouseLeave},
         {WM_CLOSE, &ConfirmDialog::onClose},
     };
-    return windowing::MessageMap<ConfirmDialog>(entries);
+    return windowing::MessageMap<ConfirmDialog>(entries, &windowing::chained<DialogFrame<ConfirmDialog>, ConfirmDialog>);
 }
 
 ConfirmDialog::ConfirmDialog(const ConfirmDialogParams& params)
@@ -47,6 +34,7 @@ ConfirmDialog::ConfirmDialog(const ConfirmDialogParams& params)
         contentRect.top = 75;
         buttonMargins.bottom = 10;
     }
+    at96 = GeometryAt96{dialogRect, titleRect, contentRect, buttonMargins, buttonSize, buttonGap};
 }
 
 ConfirmDialog::~ConfirmDialog() = default;
@@ -56,28 +44,57 @@ HWND ConfirmDialog::actionButtonWindow() const { return actionButton ? actionBut
 HWND ConfirmDialog::cancelButtonWindow() const { return cancelButton ? cancelButton->hwnd() : nullptr; }
 
 LRESULT ConfirmDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
-    const int dpi = DpiUtils::getDpiForWindow(hwnd());
+    setReadingDirection(LocalizationEngine::instance().isRightToLeft());
+    build(DpiUtils::getDpiForWindow(hwnd()));
+    SetWindowPos(hwnd(), nullptr, 0, 0, dialogRect.right - dialogRect.left, dialogRect.bottom - dialogRect.top,
+                 SWP_NOZORDER | SWP_NOMOVE);
+    centerWindow(hwnd());
+    focusCycle.focusCurrent();
+    // Taskbar and screen readers read the window text; the caption bar paints the title itself.
+    SetWindowTextW(hwnd(), text("UninstallConfirmTitle").c_str());
+    return 0;
+}
+
+void ConfirmDialog::build(int dpi) {
+    dialogRect = at96.dialogRect;
+    titleRect = at96.titleRect;
+    contentRect = at96.contentRect;
+    buttonMargins = at96.buttonMargins;
+    buttonSize = at96.buttonSize;
+    buttonGap = at96.buttonGap;
     dialogRect = DpiUtils::scaleRect(dialogRect, dpi);
     fontSizes = makeFontSizes(dpi);
 
     captionBar = std::make_unique<CaptionBar>(hwnd(), dpi, 32, fontSizes.extraSmall, false, false);
     captionBar->setTitle(text("UninstallConfirmTitle"));
-
     createLabels(dpi);
     createButtons(dpi);
-
-    SetWindowPos(hwnd(), nullptr, 0, 0, dialogRect.right - dialogRect.left, dialogRect.bottom - dialogRect.top,
-                 SWP_NOZORDER | SWP_NOMOVE);
-    centerWindow(hwnd());
-    SetFocus(actionButton->hwnd());
+    focusCycle.setTargets({actionButton->hwnd(), cancelButton->hwnd()});
 
     screenReader = std::make_unique<ScreenReaderHelper>();
     screenReader->setLocalizedControlType(actionButton->hwnd(), text("ControlTypeButton"));
     screenReader->setLocalizedControlType(cancelButton->hwnd(), text("ControlTypeButton"));
-    // Taskbar and screen readers read the window text; the caption bar paints the title itself.
-    SetWindowTextW(hwnd(), text("UninstallConfirmTitle").c_str());
     screenReader->setLocalizedControlType(hwnd(), L"");
-    return 0;
+}
+
+void ConfirmDialog::applyDpi(int dpi) {
+    // The controls are made anew at the new scale; the focus and what the action button is
+    // called stay as they were.
+    const HWND focused = GetFocus();
+    const bool cancelFocused = focused == cancelButton->hwnd();
+    const bool actionFocused = focused == actionButton->hwnd();
+    std::wstring actionName(static_cast<size_t>(GetWindowTextLengthW(actionButton->hwnd())) + 1, L'\0');
+    actionName.resize(static_cast<size_t>(
+        GetWindowTextW(actionButton->hwnd(), actionName.data(), static_cast<int>(actionName.size()))));
+    destroyControls();
+
+    build(dpi);
+    SetWindowTextW(actionButton->hwnd(), actionName.c_str());
+    if (cancelFocused) {
+        focusCycle.focusTarget(cancelButton->hwnd());
+    } else if (actionFocused) {
+        focusCycle.focusTarget(actionButton->hwnd());
+    }
 }
 
 void ConfirmDialog::createLabels(int dpi) {
@@ -130,157 +147,52 @@ void ConfirmDialog::createButtons(int dpi) {
 
     cancelButton->setCallbacks([this] { EndDialog(IDCANCEL); },
                                [this](int newWidth) {
-                                   // The action button keeps its gap to Cancel, whatever Cancel's caption.
+                                   // The action button keeps its gap to Cancel, whatever Cancel's caption
+                                   // and whichever of the two painted first.
                                    actionButton->marginRight = buttonGap + buttonMargins.right + newWidth;
+                                   actionButton->invalidate();
                                });
     actionButton->setCallbacks([this] { EndDialog(IDOK); }, [](int) {});
 }
 
 LRESULT ConfirmDialog::onDestroy(UINT, WPARAM, LPARAM, bool&) {
+    destroyControls();
+    return 0;
+}
+
+void ConfirmDialog::destroyControls() {
     // Annotations are cleared while their windows still exist.
     screenReader.reset();
     titleLabel->DestroyWindow();
     contentLabel->DestroyWindow();
     actionButton->DestroyWindow();
     cancelButton->DestroyWindow();
-    return 0;
 }
 
-LRESULT ConfirmDialog::onActivate(UINT message, WPARAM wParam, LPARAM lParam, bool&) {
-    captionBar->invalidate();
-    defaultWindowProc(message, wParam, lParam);
-    return 0;
-}
-
-void ConfirmDialog::toggleFocusIndex() { focusIndex = focusIndex == 0 ? 1 : 0; }
-
-void ConfirmDialog::focusNamedButton() { SetFocus(focusIndex == 0 ? actionButton->hwnd() : cancelButton->hwnd()); }
-
-LRESULT ConfirmDialog::onSetFocus(UINT, WPARAM lostFocus, LPARAM, bool&) {
-    const HWND previous = reinterpret_cast<HWND>(lostFocus);
-    if (previous == actionButton->hwnd()) {
-        toggleFocusIndex();
-        focusNamedButton();
-    } else if (previous != cancelButton->hwnd()) {
-        // The focus came from elsewhere: it goes back where the cycle stands.
-        focusNamedButton();
-    } else {
+LRESULT ConfirmDialog::onSetFocus(UINT, WPARAM lostFocus, LPARAM, bool& handled) {
+    if (reinterpret_cast<HWND>(lostFocus) == cancelButton->hwnd()) {
         // Once the user has moved on, the action button is read by its own name only.
         SetWindowTextW(actionButton->hwnd(),
                        accessibleName({actionText, text("ControlTypeButton"), text("ButtonAccDescription")}).c_str());
-        toggleFocusIndex();
-        SetFocus(actionButton->hwnd());
     }
+    // The frame moves the focus on.
+    handled = false;
     return 0;
 }
 
-LRESULT ConfirmDialog::onPaint(UINT, WPARAM, LPARAM, bool&) {
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(hwnd(), &paint);
-    if (dc != nullptr) {
-        RECT client{};
-        GetClientRect(hwnd(), &client);
-        Gdiplus::Graphics graphics(&backBuffer.forClient(client));
-        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-        Gdiplus::SolidBrush background{Gdiplus::Color(dialogBackgroundColor)};
-        graphics.FillRectangle(&background, 0, 0, client.right, client.bottom);
-        drawComposited(graphics, *titleLabel);
-        drawComposited(graphics, *contentLabel);
-        drawComposited(graphics, *actionButton);
-        drawComposited(graphics, *cancelButton);
-        captionBar->paint(graphics);
-        graphics.Flush();
-        backBuffer.present(dc);
-    }
-    EndPaint(hwnd(), &paint);
-    return 0;
-}
-
-LRESULT ConfirmDialog::onEraseBackground(UINT, WPARAM, LPARAM, bool&) { return 1; }
-
-LRESULT ConfirmDialog::onNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, bool&) {
-    return extendClientOverCaption(hwnd(), static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
-}
-
-POINT ConfirmDialog::toClient(LPARAM screenPoint) const {
-    POINT point{static_cast<short>(LOWORD(screenPoint)), static_cast<short>(HIWORD(screenPoint))};
-    ScreenToClient(hwnd(), &point);
-    return point;
-}
-
-LRESULT ConfirmDialog::onNcHitTest(UINT message, WPARAM wParam, LPARAM lParam, bool&) {
-    const LRESULT result = defaultWindowProc(message, wParam, lParam);
-    if (result == HTNOWHERE) {
-        return result;
-    }
-    // The painted strip drags the window; below it everything is client area.
-    return toClient(lParam).y < captionBar->getHeight() ? HTCAPTION : HTCLIENT;
-}
-
-LRESULT ConfirmDialog::onNcActivate(UINT message, WPARAM wParam, LPARAM, bool&) {
-    captionBar->setActive(wParam != 0);
-    captionBar->invalidate();
-    return defaultWindowProc(message, wParam, 0);
+void ConfirmDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& client) {
+    drawControl(graphics, *titleLabel, client);
+    drawControl(graphics, *contentLabel, client);
+    drawControl(graphics, *actionButton, client);
+    drawControl(graphics, *cancelButton, client);
 }
 
 LRESULT ConfirmDialog::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
     if (key == VK_TAB) {
-        toggleFocusIndex();
-        focusNamedButton();
+        focusCycle.advance();
     } else if (key == VK_ESCAPE) {
         EndDialog(IDCANCEL);
     }
-    return 0;
-}
-
-LRESULT ConfirmDialog::onMouseMove(UINT message, WPARAM wParam, LPARAM lParam, bool&) {
-    if (captionBar->getHotPart() != CaptionBar::NoPart) {
-        captionBar->setPressed(false);
-        captionBar->setHotPart(CaptionBar::NoPart);
-        captionBar->invalidate();
-    }
-    defaultWindowProc(message, wParam, lParam);
-    return 0;
-}
-
-LRESULT ConfirmDialog::onNcMouseMove(UINT message, WPARAM wParam, LPARAM lParam, bool&) {
-    TRACKMOUSEEVENT tracking{};
-    tracking.cbSize = sizeof(tracking);
-    tracking.dwFlags = TME_NONCLIENT | TME_LEAVE;
-    tracking.hwndTrack = hwnd();
-    TrackMouseEvent(&tracking);
-    captionBar->hitTest(toClient(lParam));
-    defaultWindowProc(message, wParam, lParam);
-    return 0;
-}
-
-LRESULT ConfirmDialog::onNcLeftButtonDown(UINT message, WPARAM wParam, LPARAM lParam, bool&) {
-    if (captionBar->getHotPart() != CaptionBar::NoPart) {
-        captionBar->setPressed(true);
-        captionBar->invalidate();
-    } else {
-        // Starts dragging the window.
-        defaultWindowProc(message, wParam, lParam);
-    }
-    return 0;
-}
-
-LRESULT ConfirmDialog::onNcLeftButtonUp(UINT message, WPARAM wParam, LPARAM lParam, bool&) {
-    const int part = captionBar->activePart();
-    captionBar->setPressed(false);
-    captionBar->invalidate();
-    if (part == CaptionBar::NoPart) {
-        defaultWindowProc(message, wParam, lParam);
-    } else if (part == CaptionBar::ClosePart) {
-        EndDialog(IDCANCEL);
-    }
-    return 0;
-}
-
-LRESULT ConfirmDialog::onNcMouseLeave(UINT, WPARAM, LPARAM, bool&) {
-    captionBar->setPressed(false);
-    captionBar->setHotPart(CaptionBar::NoPart);
-    captionBar->invalidate();
     return 0;
 }
 

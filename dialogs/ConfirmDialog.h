@@ -4,8 +4,7 @@
 // the user of an MSI installation to use the Control Panel and offers to open it. Returns IDOK
 // when the action button is activated and IDCANCEL in every other way it can close.
 
-#include "dialogs/BackBuffer.h"
-#include "dialogs/CaptionBar.h"
+#include "dialogs/DialogFrame.h"
 #include "resources/ResourceIds.h"
 #include "webinstaller/Button.h"
 #include "webinstaller/FontSizes.h"
@@ -24,7 +23,7 @@ struct ConfirmDialogParams {
     bool isExeInstall = true;
 };
 
-class ConfirmDialog : public windowing::DialogImpl<ConfirmDialog> {
+class ConfirmDialog : public windowing::DialogImpl<ConfirmDialog>, public DialogFrame<ConfirmDialog> {
 public:
     enum { templateId = IDD_CONFIRM_DIALOG };
     static windowing::MessageMap<ConfirmDialog> messageMap();
@@ -36,7 +35,6 @@ public:
     // The two buttons' windows while the dialog is shown, for screen-reader and keyboard checks.
     HWND actionButtonWindow() const;
     HWND cancelButtonWindow() const;
-    const CaptionBar* caption() const { return captionBar.get(); }
 
 private:
     // A label's left and top edge and its right edge; the width follows.
@@ -50,43 +48,42 @@ private:
         int bottom;
     };
 
+    friend class DialogFrame<ConfirmDialog>;
+
     LRESULT onInitDialog(UINT, WPARAM, LPARAM, bool&);
     LRESULT onDestroy(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onActivate(UINT message, WPARAM wParam, LPARAM lParam, bool&);
-    LRESULT onSetFocus(UINT, WPARAM lostFocus, LPARAM, bool&);
-    LRESULT onPaint(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onEraseBackground(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, bool&);
-    LRESULT onNcHitTest(UINT message, WPARAM wParam, LPARAM lParam, bool&);
-    LRESULT onNcActivate(UINT message, WPARAM wParam, LPARAM, bool&);
+    LRESULT onSetFocus(UINT, WPARAM lostFocus, LPARAM, bool& handled);
     LRESULT onKeyUp(UINT, WPARAM key, LPARAM, bool&);
-    LRESULT onMouseMove(UINT message, WPARAM wParam, LPARAM lParam, bool&);
-    LRESULT onNcMouseMove(UINT message, WPARAM wParam, LPARAM lParam, bool&);
-    LRESULT onNcLeftButtonDown(UINT message, WPARAM wParam, LPARAM lParam, bool&);
-    LRESULT onNcLeftButtonUp(UINT message, WPARAM wParam, LPARAM lParam, bool&);
-    LRESULT onNcMouseLeave(UINT, WPARAM, LPARAM, bool&);
     LRESULT onClose(UINT, WPARAM, LPARAM, bool&);
 
+    void build(int dpi);
     void createLabels(int dpi);
     void createButtons(int dpi);
-    void toggleFocusIndex();
-    void focusNamedButton();
-    POINT toClient(LPARAM screenPoint) const;
+    void destroyControls();
+    void applyDpi(int dpi);
+    void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
+    void closeFromCaption() { EndDialog(IDCANCEL); }
 
-    std::unique_ptr<CaptionBar> captionBar;
     std::shared_ptr<webinstaller::Label> titleLabel;
     std::shared_ptr<webinstaller::Label> contentLabel;
     std::shared_ptr<webinstaller::Button> actionButton;
     std::shared_ptr<webinstaller::Button> cancelButton;
     FontSizes fontSizes{};
-    BackBuffer backBuffer;
+    // Geometry, scaled for the current DPI from the values at 96 DPI kept in `at96`.
     RECT dialogRect{0, 0, 400, 188};
     LabelPlacement titleRect{18, 47, 382};
     LabelPlacement contentRect{18, 80, 382};
     Margins buttonMargins{20, 20};
     SIZE buttonSize{70, 32};
     int buttonGap = 8;
-    int focusIndex = 0;  // 0 the action button, 1 Cancel
+    struct GeometryAt96 {
+        RECT dialogRect;
+        LabelPlacement titleRect;
+        LabelPlacement contentRect;
+        Margins buttonMargins;
+        SIZE buttonSize;
+        int buttonGap;
+    } at96{};
     std::unique_ptr<ScreenReaderHelper> screenReader;
     std::wstring content;
     std::wstring actionText;

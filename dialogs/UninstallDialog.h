@@ -5,10 +5,10 @@
 // be closed while the uninstall runs. The worker reaches it only through postProgress and
 // postFinished, which may come before the window exists.
 
-#include "dialogs/BackBuffer.h"
+#include "dialogs/DialogFrame.h"
 #include "dialogs/NotificationPort.h"
 #include "resources/ResourceIds.h"
-#include "uninstaller/UninstallProgressView.h"
+#include "dialogs/UninstallProgressView.h"
 #include "webinstaller/Button.h"
 #include "webinstaller/FontSizes.h"
 #include "webinstaller/Label.h"
@@ -22,7 +22,9 @@
 #include <memory>
 #include <string>
 
-class UninstallDialog : public windowing::DialogImpl<UninstallDialog>, public uninstaller::UninstallProgressView {
+class UninstallDialog : public windowing::DialogImpl<UninstallDialog>,
+                        public DialogFrame<UninstallDialog>,
+                        public uninstaller::UninstallProgressView {
 public:
     enum { templateId = IDD_UNINSTALL_DIALOG };
     static windowing::MessageMap<UninstallDialog> messageMap();
@@ -47,46 +49,48 @@ private:
         int right;
     };
 
+    friend class DialogFrame<UninstallDialog>;
+
     LRESULT onInitDialog(UINT, WPARAM, LPARAM, bool&);
     LRESULT onDestroy(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onActivate(UINT message, WPARAM wParam, LPARAM lParam, bool&);
-    LRESULT onSetFocus(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onPaint(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onEraseBackground(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, bool&);
-    LRESULT onNcHitTest(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onNcActivate(UINT message, WPARAM wParam, LPARAM, bool&);
     LRESULT onKeyUp(UINT, WPARAM key, LPARAM, bool&);
     LRESULT onClose(UINT, WPARAM, LPARAM, bool& handled);
     LRESULT onProgressMessage(UINT, WPARAM percent, LPARAM, bool&);
     LRESULT onFinishedMessage(UINT, WPARAM, LPARAM, bool&);
 
+    void layOut(int dpi);
     void createControls(int dpi);
+    void annotate();
+    void destroyControls();
+    void applyDpi(int dpi);
     void createArtwork();
     void setAccessibleNames();
     void showProgress(int percent);
     void showFinished();
-    void focusVisibleTarget();
     void announceProgress();
+    std::wstring progressAnnouncement() const;
     bool isFinished() const;
     void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
+    // The progress dialog paints no caption strip.
+    void closeFromCaption() {}
 
     std::shared_ptr<webinstaller::Label> percentLabel;
     std::shared_ptr<webinstaller::Label> statusLabel;
     std::shared_ptr<webinstaller::Button> doneButton;
     std::shared_ptr<webinstaller::ProgressBar> progressBar;
-    BackBuffer backBuffer;
     std::shared_ptr<Gdiplus::Bitmap> progressGlow;
     std::shared_ptr<Gdiplus::Bitmap> finishedGlow;
     std::shared_ptr<Gdiplus::Image> progressImage;
     std::shared_ptr<Gdiplus::Image> finishedImage;
     std::unique_ptr<ScreenReaderHelper> screenReader;
     FontSizes fontSizes{};
-    POINT titleOrigin{12, 7};
-    RECT dialogRect{0, 0, 416, 274};
-    LabelPlacement statusRect{18, 160, 398};
-    LabelPlacement percentRect{18, 210, 398};
-    RECT progressRect{20, 244, 386, 248};
-    RECT imageRect{260, 32, 360, 132};
+    // Scaled for the current DPI.
+    POINT titleOrigin{};
+    RECT dialogRect{};
+    LabelPlacement statusRect{};
+    LabelPlacement percentRect{};
+    RECT progressRect{};
+    RECT imageRect{};
+    std::wstring titleText;
     NotificationPort notifications;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "uninstaller/IUninstallCallback.h"
-#include "uninstaller/UninstallProgressView.h"
+#include "dialogs/UninstallProgressView.h"
 
 #include <atomic>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "logging/Log.h"
 #include "webinstaller/DpiUtils.h"
-#include "webinstaller/MouseTracking.h"
+#include "webinstaller/ReadingDirection.h"
 
 #include <utility>
 
@@ -11,22 +11,9 @@ namespace webinstaller {
 windowing::MessageMap<Button> Button::messageMap() {
     static constexpr windowing::MessageEntry<Button> entries[] = {
         {WM_CREATE, &Button::onCreate},
-        {WM_DESTROY, &Button::onDestroy},
         {WM_PAINT, &Button::onPaint},
-        {WM_ERASEBKGND, &Button::onEraseBackground},
-        {WM_MOUSEMOVE, &Button::onMouseMove},
-        {WM_MOUSEHOVER, &Button::onMouseHover},
-        {WM_MOUSELEAVE, &Button::onMouseLeave},
-        {WM_LBUTTONDOWN, &Button::onLeftButtonDown},
-        {WM_LBUTTONUP, &Button::onLeftButtonUp},
-        {WM_SETFOCUS, &Button::onSetFocus},
-        {WM_KILLFOCUS, &Button::onKillFocus},
-        {WM_SETCURSOR, &Button::onSetCursor},
-        {WM_GETDLGCODE, &Button::onGetDialogCode},
-        {WM_KEYDOWN, &Button::onKeyDown},
-        {WM_KEYUP, &Button::onKeyUp},
     };
-    return windowing::MessageMap<Button>(entries);
+    return windowing::MessageMap<Button>(entries, &windowing::chained<PressableControl<Button>, Button>);
 }
 
 Button::Button(HWND parent, const std::wstring& text, int fontSize, const ColorScheme& scheme, int width, int height,
@@ -68,13 +55,6 @@ LRESULT Button::onCreate(UINT, WPARAM, LPARAM, bool&) {
     outlinePen = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(textColor), 1.0f);
     borderPen = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(border), 1.0f);
     focusPen = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(focusColor), 2.0f);
-    handCursor = LoadCursorW(nullptr, IDC_HAND);
-    return 0;
-}
-
-LRESULT Button::onDestroy(UINT, WPARAM, LPARAM, bool&) {
-    // System cursors are shared and never destroyed; the button only lets go of them.
-    handCursor = nullptr;
     return 0;
 }
 
@@ -162,120 +142,17 @@ std::unique_ptr<Gdiplus::Bitmap> Button::render() const {
     Gdiplus::SolidBrush textBrush{Gdiplus::Color(textColor)};
     const int textTopTwice = height - fontSize - (2 * fontSize) / 5 - 1;
     const Gdiplus::PointF origin(static_cast<Gdiplus::REAL>(paddingX), static_cast<Gdiplus::REAL>(textTopTwice) * 0.5f);
-    graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), font.get(), origin,
-                        Gdiplus::StringFormat::GenericTypographic(), &textBrush);
+    drawTextFromStart(graphics, text, *font, textBrush, origin, static_cast<float>(width), isMirrored(parent),
+                      Gdiplus::StringFormat::GenericTypographic());
     graphics.Flush();
     return rendering;
 }
 
-void Button::clicked() {
+void Button::activate() {
     // A click before the dialog handed its callbacks must not end the program.
     if (onClick) {
         onClick();
     }
-}
-
-LRESULT Button::onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&) { return wParam != 0; }
-
-LRESULT Button::onMouseMove(UINT, WPARAM, LPARAM, bool&) {
-    if (!trackMouseHoverAndLeave(hwnd())) {
-        LOG_ERROR("Mouse tracking failed");
-    }
-    return 0;
-}
-
-LRESULT Button::onMouseHover(UINT, WPARAM, LPARAM, bool&) {
-    hover = true;
-    if (!handCursorSet) {
-        SetCursor(handCursor);
-        handCursorSet = true;
-    }
-    invalidate();
-    return 0;
-}
-
-LRESULT Button::onMouseLeave(UINT, WPARAM, LPARAM, bool&) {
-    hover = false;
-    pressed = false;
-    handCursorSet = false;
-    invalidate();
-    return 0;
-}
-
-LRESULT Button::onLeftButtonDown(UINT, WPARAM, LPARAM, bool&) {
-    SetFocus(hwnd());
-    pressed = true;
-    invalidate();
-    return 0;
-}
-
-LRESULT Button::onLeftButtonUp(UINT, WPARAM, LPARAM, bool&) {
-    pressed = false;
-    invalidate();
-    clicked();
-    return 0;
-}
-
-LRESULT Button::onSetFocus(UINT, WPARAM, LPARAM, bool&) {
-    focused = true;
-    invalidate();
-    return 0;
-}
-
-LRESULT Button::onKillFocus(UINT, WPARAM, LPARAM, bool&) {
-    focused = false;
-    invalidate();
-    return 0;
-}
-
-LRESULT Button::onSetCursor(UINT, WPARAM, LPARAM, bool&) {
-    // The cursor chosen on hover stays.
-    return TRUE;
-}
-
-LRESULT Button::onGetDialogCode(UINT, WPARAM, LPARAM, bool&) {
-    // Tab, Enter and Escape reach the button instead of the dialog manager.
-    return DLGC_WANTALLKEYS;
-}
-
-LRESULT Button::onKeyDown(UINT, WPARAM key, LPARAM, bool&) {
-    switch (key) {
-    case VK_RETURN:
-    case VK_SPACE:
-        pressed = true;
-        invalidate();
-        break;
-    case VK_SHIFT:
-        PostMessageW(parent, WM_KEYDOWN, VK_SHIFT, 0);
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-LRESULT Button::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
-    switch (key) {
-    case VK_TAB:
-        // The dialog decides which control is next.
-        SetFocus(parent);
-        break;
-    case VK_RETURN:
-    case VK_SPACE:
-        if (pressed) {
-            pressed = false;
-            invalidate();
-            clicked();
-        }
-        break;
-    case VK_SHIFT:
-    case VK_ESCAPE:
-        PostMessageW(parent, WM_KEYUP, key, 0);
-        break;
-    default:
-        break;
-    }
-    return 0;
 }
 
 }  // namespace webinstaller

@@ -6,6 +6,7 @@
 
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/Drawing.h"
+#include "webinstaller/PressableControl.h"
 #include "windowing/WindowImpl.h"
 
 #include <windows.h>
@@ -17,7 +18,7 @@
 
 namespace webinstaller {
 
-class Button : public windowing::WindowImpl<Button> {
+class Button : public windowing::WindowImpl<Button>, public PressableControl<Button> {
 public:
     static constexpr const wchar_t* windowClassName = L"TalvoButton";
     static windowing::MessageMap<Button> messageMap();
@@ -30,10 +31,6 @@ public:
 
     // Forces a new rendering and placement, and repaints the button's rectangle in the parent.
     void invalidate();
-
-    bool isHovered() const { return hover; }
-    bool isPressed() const { return pressed; }
-    bool isFocused() const { return focused; }
 
     // Placement, written by the dialog before the first paint.
     int marginRight = 20;
@@ -51,23 +48,17 @@ public:
     int height;
 
 private:
-    LRESULT onCreate(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onDestroy(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onPaint(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&);
-    LRESULT onMouseMove(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onMouseHover(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onMouseLeave(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onLeftButtonDown(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onLeftButtonUp(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onSetFocus(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onKillFocus(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onSetCursor(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onGetDialogCode(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onKeyDown(UINT, WPARAM key, LPARAM, bool&);
-    LRESULT onKeyUp(UINT, WPARAM key, LPARAM, bool&);
+    friend class PressableControl<Button>;
+    static constexpr bool activatesFromKeyboard = true;
+    static constexpr bool takesFocusOnPress = true;
+    static constexpr bool restoresArrowOnLeave = false;
 
-    void clicked();
+    LRESULT onCreate(UINT, WPARAM, LPARAM, bool&);
+    LRESULT onPaint(UINT, WPARAM, LPARAM, bool&);
+
+    HWND parentWindow() const { return parent; }
+    void lookChanged() { invalidate(); }
+    void activate();
     void applyAutoWidth(const Gdiplus::Graphics& graphics);
     void placeInParent();
     std::unique_ptr<Gdiplus::Bitmap> render() const;
@@ -92,12 +83,7 @@ private:
     int inset = 1;
     bool bitmapValid = false;
     bool positioned = false;
-    bool hover = false;
-    bool pressed = false;
-    bool focused = false;
     bool bold;
-    bool handCursorSet = false;
-    HCURSOR handCursor = nullptr;
 };
 
 }  // namespace webinstaller

@@ -1,7 +1,6 @@
 #include "webinstaller/Link.h"
 
 #include "logging/Log.h"
-#include "webinstaller/MouseTracking.h"
 
 #include <shellapi.h>
 
@@ -17,20 +16,9 @@ constexpr ArgbColor linkBackgroundColor = 0xFF000000;
 windowing::MessageMap<Link> Link::messageMap() {
     static constexpr windowing::MessageEntry<Link> entries[] = {
         {WM_CREATE, &Link::onCreate},
-        {WM_DESTROY, &Link::onDestroy},
         {WM_PAINT, &Link::onPaint},
-        {WM_ERASEBKGND, &Link::onEraseBackground},
-        {WM_MOUSEMOVE, &Link::onMouseMove},
-        {WM_MOUSEHOVER, &Link::onMouseHover},
-        {WM_MOUSELEAVE, &Link::onMouseLeave},
-        {WM_LBUTTONDOWN, &Link::onLeftButtonDown},
-        {WM_LBUTTONUP, &Link::onLeftButtonUp},
-        {WM_SETFOCUS, &Link::onSetFocus},
-        {WM_SETCURSOR, &Link::onSetCursor},
-        {WM_KEYDOWN, &Link::onKeyDown},
-        {WM_KEYUP, &Link::onKeyUp},
     };
-    return windowing::MessageMap<Link>(entries);
+    return windowing::MessageMap<Link>(entries, &windowing::chained<PressableControl<Link>, Link>);
 }
 
 Link::Link(HWND parent, const wchar_t* text, const wchar_t* target, int x, int y, int fontSize)
@@ -43,15 +31,6 @@ void Link::invalidate() { InvalidateRect(hwnd(), nullptr, TRUE); }
 LRESULT Link::onCreate(UINT, WPARAM, LPARAM, bool&) {
     textBrush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(linkTextColor));
     backgroundBrush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(linkBackgroundColor));
-    handCursor = LoadCursorW(nullptr, IDC_HAND);
-    arrowCursor = LoadCursorW(nullptr, IDC_ARROW);
-    return 0;
-}
-
-LRESULT Link::onDestroy(UINT, WPARAM, LPARAM, bool&) {
-    // System cursors are shared and never destroyed; the link only lets go of them.
-    handCursor = nullptr;
-    arrowCursor = nullptr;
     return 0;
 }
 
@@ -97,45 +76,6 @@ void Link::renderOnce(const Gdiplus::Graphics& measuring) {
     rendered = true;
 }
 
-LRESULT Link::onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&) { return wParam != 0; }
-
-LRESULT Link::onMouseMove(UINT, WPARAM, LPARAM, bool&) {
-    if (!trackMouseHoverAndLeave(hwnd())) {
-        LOG_ERROR("Mouse tracking failed");
-    }
-    return 0;
-}
-
-LRESULT Link::onMouseHover(UINT, WPARAM, LPARAM, bool&) {
-    hover = true;
-    if (!handCursorSet) {
-        SetCursor(handCursor);
-        handCursorSet = true;
-    }
-    invalidate();
-    return 0;
-}
-
-LRESULT Link::onMouseLeave(UINT, WPARAM, LPARAM, bool&) {
-    hover = false;
-    pressed = false;
-    SetCursor(arrowCursor);
-    handCursorSet = false;
-    invalidate();
-    return 0;
-}
-
-LRESULT Link::onLeftButtonDown(UINT, WPARAM, LPARAM, bool&) {
-    pressed = true;
-    invalidate();
-    return 0;
-}
-
-LRESULT Link::onLeftButtonUp(UINT, WPARAM, LPARAM, bool&) {
-    open();
-    return 0;
-}
-
 void Link::open() {
     pressed = false;
     invalidate();
@@ -143,32 +83,6 @@ void Link::open() {
     if (reinterpret_cast<INT_PTR>(result) <= 32) {
         LOG_ERROR("Failed to open the error wiki link!");
     }
-}
-
-LRESULT Link::onSetFocus(UINT, WPARAM, LPARAM, bool&) {
-    focused = true;
-    return 0;
-}
-
-LRESULT Link::onSetCursor(UINT, WPARAM, LPARAM, bool&) { return TRUE; }
-
-LRESULT Link::onKeyDown(UINT, WPARAM key, LPARAM, bool&) {
-    if (key == VK_SPACE) {
-        pressed = true;
-        invalidate();
-    }
-    return 0;
-}
-
-// The keyboard never opens a link; only the left mouse button does.
-LRESULT Link::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
-    if (key == VK_TAB) {
-        SetFocus(parent);
-    } else if (key == VK_SPACE) {
-        pressed = false;
-        invalidate();
-    }
-    return 0;
 }
 
 }  // namespace webinstaller

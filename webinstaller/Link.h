@@ -5,6 +5,7 @@
 
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/Drawing.h"
+#include "webinstaller/PressableControl.h"
 #include "windowing/WindowImpl.h"
 
 #include <windows.h>
@@ -15,7 +16,7 @@
 
 namespace webinstaller {
 
-class Link : public windowing::WindowImpl<Link> {
+class Link : public windowing::WindowImpl<Link>, public PressableControl<Link> {
 public:
     static constexpr const wchar_t* windowClassName = L"TalvoLink";
     static windowing::MessageMap<Link> messageMap();
@@ -25,24 +26,20 @@ public:
 
     const std::wstring& getText() const { return text; }
     const std::wstring& getTarget() const { return target; }
-    bool isHovered() const { return hover; }
-    bool isPressed() const { return pressed; }
 
 private:
-    LRESULT onCreate(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onDestroy(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onPaint(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&);
-    LRESULT onMouseMove(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onMouseHover(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onMouseLeave(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onLeftButtonDown(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onLeftButtonUp(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onSetFocus(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onSetCursor(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onKeyDown(UINT, WPARAM key, LPARAM, bool&);
-    LRESULT onKeyUp(UINT, WPARAM key, LPARAM, bool&);
+    friend class PressableControl<Link>;
+    // The keyboard never opens a link; only the left mouse button does.
+    static constexpr bool activatesFromKeyboard = false;
+    static constexpr bool takesFocusOnPress = false;
+    static constexpr bool restoresArrowOnLeave = true;
 
+    LRESULT onCreate(UINT, WPARAM, LPARAM, bool&);
+    LRESULT onPaint(UINT, WPARAM, LPARAM, bool&);
+
+    HWND parentWindow() const { return parent; }
+    void lookChanged() { invalidate(); }
+    void activate() { open(); }
     void renderOnce(const Gdiplus::Graphics& measuring);
     void invalidate();
     void open();
@@ -53,13 +50,7 @@ private:
     HWND parent;
     std::wstring text;
     std::wstring target;
-    bool hover = false;
-    bool handCursorSet = false;
-    bool pressed = false;
-    bool focused = false;
     bool rendered = false;
-    HCURSOR handCursor = nullptr;
-    HCURSOR arrowCursor = nullptr;
     int fontSize;
 };
 

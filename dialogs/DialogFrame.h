@@ -1,0 +1,250 @@
+#pragma once
+
+// What both dialogs share: the back-buffered paint on a black background, the caption turned
+// into client area (with a painted caption strip, or dragging everywhere without one), the
+// repaint on activation and the focus cycle. The dialog chains this map into its own and
+// supplies, as friend members:
+//   void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
+//   void closeFromCaption();  // the caption strip's close part was clicked
+//   void applyDpi(int dpi);   // lay everything out again at a new DPI
+
+#include "dialogs/BackBuffer.h"
+#include "dialogs/CaptionBar.h"
+#include "dialogs/FocusCycle.h"
+#include "webinstaller/ColorScheme.h"
+#include "webinstaller/DpiUtils.h"
+#include "webinstaller/FramelessCaption.h"
+#include "webinstaller/ReadingDirection.h"
+#include "windowing/MessageMap.h"
+
+#include <windows.h>
+#include <gdiplus.h>
+
+#include <memory>
+
+template <typename Derived>
+class DialogFrame {
+public:
+    static windowing::MessageMap<DialogFrame> mixinMessageMap() {
+        static constexpr windowing::MessageEntry<DialogFrame> entries[] = {
+            {WM_PAINT, &DialogFrame::onPaint},
+            {WM_ERASEBKGND, &DialogFrame::onEraseBackground},
+            {WM_NCCALCSIZE, &DialogFrame::onNcCalcSize},
+            {WM_NCHITTEST, &DialogFrame::onNcHitTest},
+            {WM_ACTIVATE, &DialogFrame::onActivate},
+            {WM_NCACTIVATE, &DialogFrame::onNcActivate},
+            {WM_SETFOCUS, &DialogFrame::onSetFocus},
+            {WM_MOUSEMOVE, &DialogFrame::onMouseMove},
+            {WM_NCMOUSEMOVE, &DialogFrame::onNcMouseMove},
+            {WM_NCLBUTTONDOWN, &DialogFrame::onNcLeftButtonDown},
+            {WM_NCLBUTTONUP, &DialogFrame::onNcLeftButtonUp},
+            {WM_NCMOUSELEAVE, &DialogFrame::onNcMouseLeave},
+            {WM_DPICHANGED, &DialogFrame::onDpiChanged},
+        };
+        return windowing::MessageMap<DialogFrame>(entries);
+    }
+
+    const CaptionBar* caption() const { return captionBar.get(); }
+
+protected:
+    DialogFrame() = default;
+
+    // Null when the dialog paints no caption strip: then the whole window drags.
+    std::unique_ptr<CaptionBar> captionBar;
+    FocusCycle focusCycle;
+
+    // Mirrors the dialog for a right-to-left language, as Windows mirrors such windows: child
+    // windows created afterwards are placed and drawn from the right. Call before creating them.
+    void setReadingDirection(bool rightToLeft) {
+        const LONG_PTR style = GetWindowLongPtrW(window(), GWL_EXSTYLE);
+        SetWindowLongPtrW(window(), GWL_EXSTYLE,
+                          rightToLeft ? (style | WS_EX_LAYOUTRTL) : (style & ~static_cast<LONG_PTR>(WS_EX_LAYOUTRTL)));
+    }
+    bool isRightToLeft() { return isMirrored(window()); }
+
+    // Where a logical rectangle of the client area lies as the user sees it.
+    RECT onScreen(const RECT& logical, const RECT& client) {
+        if (!isRightToLeft()) {
+            return logical;
+        }
+        const int left = mirroredLeft(logical.left, logical.right - logical.left, client.right);
+        return RECT{left, logical.top, left + (logical.right - logical.left), logical.bottom};
+    }
+
+    // A control's rendering at its place; bitmaps keep their orientation.
+    template <typename Control>
+    void drawControl(Gdiplus::Graphics& graphics, const Control& control, const RECT& client) {
+        if (control.bitmap && control.width > 0 && control.height > 0) {
+            const RECT place = onScreen(
+                RECT{control.x, control.y, control.x + control.width, control.y + control.height}, client);
+            graphics.DrawImage(control.bitmap.get(), static_cast<INT>(place.left), static_cast<INT>(place.top),
+                               static_cast<INT>(control.width), static_cast<INT>(control.height));
+        }
+    }
+
+    void drawImageAt(Gdiplus::Graphics& graphics, Gdiplus::Image* image, const RECT& logical, const RECT& client) {
+        if (image != nullptr) {
+            const RECT place = onScreen(logical, client);
+            graphics.DrawImage(image, static_cast<INT>(place.left), static_cast<INT>(place.top),
+                               static_cast<INT>(place.right - place.left), static_cast<INT>(place.bottom - place.top));
+        }
+    }
+
+private:
+    Derived& self() { return static_cast<Derived&>(*this); }
+    HWND window() { return self().hwnd(); }
+
+    void invalidateCaption() {
+        if (captionBar) {
+            captionBar->invalidate();
+        } else {
+            InvalidateRect(window(), nullptr, TRUE);
+        }
+    }
+
+    POINT toClient(LPARAM screenPoint) {
+        POINT point{static_cast<short>(LOWORD(screenPoint)), static_cast<short>(HIWORD(screenPoint))};
+        ScreenToClient(window(), &point);
+        return point;
+    }
+
+    LRESULT onPaint(UINT, WPARAM, LPARAM, bool&) {
+        PAINTSTRUCT paint{};
+        const HDC dc = BeginPaint(window(), &paint);
+        if (dc != nullptr) {
+            RECT client{};
+            GetClientRect(window(), &client);
+            {
+                Gdiplus::Graphics graphics(&backBuffer.forClient(client));
+                graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+                Gdiplus::SolidBrush background{Gdiplus::Color(dialogBackgroundColor)};
+                graphics.FillRectangle(&background, 0, 0, client.right, client.bottom);
+                self().paintContent(graphics, client);
+                if (captionBar) {
+                    captionBar->paint(graphics);
+                }
+                graphics.Flush();
+            }
+            backBuffer.present(dc);
+        }
+        EndPaint(window(), &paint);
+        return 0;
+    }
+
+    LRESULT onEraseBackground(UINT, WPARAM, LPARAM, bool&) { return 1; }
+
+    LRESULT onNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, bool&) {
+        const int dpi = currentDpi != 0 ? currentDpi : DpiUtils::getDpiForWindow(window());
+        return extendClientOverCaption(window(), static_cast<BOOL>(wParam),
+                                       reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam), dpi);
+    }
+
+    LRESULT onNcHitTest(UINT message, WPARAM wParam, LPARAM lParam, bool&) {
+        if (!captionBar) {
+            return HTCAPTION;
+        }
+        const LRESULT result = DefWindowProcW(window(), message, wParam, lParam);
+        if (result == HTNOWHERE) {
+            return result;
+        }
+        // The painted strip drags the window; below it everything is client area.
+        return toClient(lParam).y < captionBar->getHeight() ? HTCAPTION : HTCLIENT;
+    }
+
+    LRESULT onActivate(UINT message, WPARAM wParam, LPARAM lParam, bool&) {
+        invalidateCaption();
+        DefWindowProcW(window(), message, wParam, lParam);
+        return 0;
+    }
+
+    LRESULT onNcActivate(UINT message, WPARAM wParam, LPARAM, bool&) {
+        if (captionBar) {
+            captionBar->setActive(wParam != 0);
+        }
+        invalidateCaption();
+        return DefWindowProcW(window(), message, wParam, 0);
+    }
+
+    LRESULT onSetFocus(UINT, WPARAM lostFocus, LPARAM, bool&) {
+        focusCycle.onDialogFocused(reinterpret_cast<HWND>(lostFocus));
+        return 0;
+    }
+
+    LRESULT onMouseMove(UINT, WPARAM, LPARAM, bool& handled) {
+        if (captionBar && captionBar->getHotPart() != CaptionBar::NoPart) {
+            captionBar->setPressed(false);
+            captionBar->setHotPart(CaptionBar::NoPart);
+            captionBar->invalidate();
+        }
+        handled = false;
+        return 0;
+    }
+
+    LRESULT onNcMouseMove(UINT, WPARAM, LPARAM lParam, bool& handled) {
+        if (captionBar) {
+            TRACKMOUSEEVENT tracking{};
+            tracking.cbSize = sizeof(tracking);
+            tracking.dwFlags = TME_NONCLIENT | TME_LEAVE;
+            tracking.hwndTrack = window();
+            TrackMouseEvent(&tracking);
+            captionBar->hitTest(toClient(lParam));
+        }
+        handled = false;
+        return 0;
+    }
+
+    LRESULT onNcLeftButtonDown(UINT, WPARAM, LPARAM, bool& handled) {
+        if (captionBar && captionBar->getHotPart() != CaptionBar::NoPart) {
+            captionBar->setPressed(true);
+            captionBar->invalidate();
+        } else {
+            // Starts dragging the window.
+            handled = false;
+        }
+        return 0;
+    }
+
+    LRESULT onNcLeftButtonUp(UINT, WPARAM, LPARAM, bool& handled) {
+        if (!captionBar) {
+            handled = false;
+            return 0;
+        }
+        const int part = captionBar->activePart();
+        captionBar->setPressed(false);
+        captionBar->invalidate();
+        if (part == CaptionBar::NoPart) {
+            handled = false;
+        } else if (part == CaptionBar::ClosePart) {
+            self().closeFromCaption();
+        }
+        return 0;
+    }
+
+    LRESULT onNcMouseLeave(UINT, WPARAM, LPARAM, bool& handled) {
+        if (!captionBar) {
+            handled = false;
+            return 0;
+        }
+        captionBar->setPressed(false);
+        captionBar->setHotPart(CaptionBar::NoPart);
+        captionBar->invalidate();
+        return 0;
+    }
+
+    // The window moved to a monitor with another scale: everything is laid out again at the
+    // new DPI, in the rectangle the system suggests.
+    LRESULT onDpiChanged(UINT, WPARAM wParam, LPARAM lParam, bool&) {
+        currentDpi = LOWORD(wParam);
+        self().applyDpi(currentDpi);
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        if (suggested != nullptr) {
+            SetWindowPos(window(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        InvalidateRect(window(), nullptr, TRUE);
+        return 0;
+    }
+
+    BackBuffer backBuffer;
+    int currentDpi = 0;  // 0 until the window moves to another scale
+};
