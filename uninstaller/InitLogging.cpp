@@ -52,3 +52,12 @@ void flushLogsAtExit(std::chrono::milliseconds timeout) {
         }
     });
 }
+
+void closeLogFile(std::chrono::milliseconds timeout) {
+    std::weak_ptr<ember::BaseFileLogger> fileLogger = registeredFileLogger();
+    ember::drainLogQueue(timeout, [fileLogger] {
+        if (auto logger = fileLogger.lock()) {
+            logger->closeLog();
+        }
+    });
+}

@@ -5,6 +5,7 @@
 #include "uninstaller/FileSignature.h"
 #include "uninstaller/InstallationDiscovery.h"
 #include "uninstaller/ProductVersion.h"
+#include "uninstaller/QuietHandOver.h"
 #include "uninstaller/ShellOpen.h"
 
 #include <windows.h>
@@ -22,7 +23,7 @@ std::wstring getPreferredUninstallerPath() {
     return own;
 }
 
-HandOverResult handOverToNewerCopy(const CommandLine& commandLine) {
+HandOverResult handOverToNewerCopy(const CommandLine& commandLine, int* copyExitCode) {
     const std::wstring preferred = getPreferredUninstallerPath();
     if (preferred == getModulePath()) {
         return HandOverResult::NoNewerCopy;
@@ -30,6 +31,10 @@ HandOverResult handOverToNewerCopy(const CommandLine& commandLine) {
     if (!verifyFileSignature(preferred) || !isSignedBySamePublisher(preferred, getModulePath())) {
         return HandOverResult::Refused;
     }
-    shellExecuteOpen(preferred, commandLine.rawCommandLine, L"open");
+    if (copyExitCode != nullptr) {
+        *copyExitCode = uninstaller::handOverAndWaitForExitCode(preferred, commandLine.rawCommandLine);
+    } else {
+        shellExecuteOpen(preferred, commandLine.rawCommandLine, L"open");
+    }
     return HandOverResult::Started;
 }

@@ -15,5 +15,6 @@ enum class HandOverResult {
 };
 
 // Starts the newer copy when its signature is trusted and comes from the same publisher as
-// the running program's own trusted signature.
-HandOverResult handOverToNewerCopy(const CommandLine& commandLine);
+// the running program's own trusted signature. With `copyExitCode`, waits for the copy to end
+// and stores its exit code there.
+HandOverResult handOverToNewerCopy(const CommandLine& commandLine, int* copyExitCode = nullptr);
