@@ -38,9 +38,9 @@ void runApplication(const std::shared_ptr<uninstaller::UninstallController>& con
     if (!canUninstall()) {
         return;
     }
-    // A newer copy in the update folder runs the uninstall when it is trusted, nobody does
-    // otherwise.
-    if (handOverToNewerCopy(commandLine) != HandOverResult::NoNewerCopy) {
+    // A trusted newer copy in the update folder runs the uninstall instead; an untrusted one
+    // is left alone (and logged), and this program goes on as if there were none.
+    if (handOverToNewerCopy(commandLine) == HandOverResult::Started) {
         return;
     }
     runUninstallFlow(controller, commandLine);
