@@ -2,7 +2,8 @@
 
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
-#include "uninstaller/FileSignature.h"
+#include "logging/Log.h"
+#include "uninstaller/HandOverRefusal.h"
 #include "uninstaller/InstallationDiscovery.h"
 #include "uninstaller/ProductVersion.h"
 #include "uninstaller/QuietHandOver.h"
@@ -28,7 +29,10 @@ HandOverResult handOverToNewerCopy(const CommandLine& commandLine, int* copyExit
     if (preferred == getModulePath()) {
         return HandOverResult::NoNewerCopy;
     }
-    if (!verifyFileSignature(preferred) || !isSignedBySamePublisher(preferred, getModulePath())) {
+    const std::string refusal = findHandOverRefusal(preferred, getModulePath());
+    if (!refusal.empty()) {
+        // Never started, but said aloud: the run goes on with this program's own flow.
+        LOG_WARN("Newer copy not started (" << refusal << "): " << toNarrow(preferred));
         return HandOverResult::Refused;
     }
     if (copyExitCode != nullptr) {

@@ -50,8 +50,9 @@ int runApplication(const std::shared_ptr<uninstaller::UninstallController>& cont
     if (!canUninstall()) {
         return endRun(options, exit_code::kNotInstalled);
     }
-    // A newer copy in the update folder runs the uninstall when it is trusted, nobody does
-    // otherwise. A quiet run waits for the copy and ends with its exit code.
+    // A trusted newer copy in the update folder runs the uninstall instead; an untrusted one
+    // is left alone (and logged), and this program goes on as if there were none. A quiet run
+    // waits for the copy and ends with its exit code.
     int copyExitCode = exit_code::kRemoved;
     if (handOverToNewerCopy(commandLine, options.quiet ? &copyExitCode : nullptr) == HandOverResult::Started) {
         return options.quiet ? copyExitCode : exit_code::kRemoved;
