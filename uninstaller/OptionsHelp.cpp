@@ -17,8 +17,8 @@ std::wstring optionsHelpText() {
     std::wstring text =
         L"Removes Talvo for the current user.\n\n"
         L"Options (with / or -, in any case):\n"
-        L"  /quiet, /S, /silent\tuninstall without any window\n"
-        L"  /?, /help\t\tshow this message\n\n"
+        L"  /quiet, /S, /silent: uninstall without any window\n"
+        L"  /?, /help: show this message\n\n"
         L"Exit codes of /quiet:\n";
     for (int code : {exit_code::kRemoved, exit_code::kNotInstalled, exit_code::kAlreadyRunning,
                      exit_code::kItemsLeftBehind, exit_code::kMsiInstallation}) {

@@ -51,6 +51,8 @@ start_uninstaller "$exe"
 first_pid=$E2E_PID
 confirm="$(wait_for_dialog_window)"
 check "1618: the interactive instance shows its confirm dialog" test -n "$confirm"
+watcher_sees() { visible_windows | grep -q -x "$1"; }
+check "the window watch sees a shown dialog" watcher_sees "$confirm"
 run_quiet "$exe"
 check "1618: the quiet run ends with exit code 1618" exit_code_is 1618
 check "1618: the quiet run showed no window" no_new_window

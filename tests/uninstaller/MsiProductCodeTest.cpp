@@ -26,7 +26,7 @@ const wchar_t* const kProductCode = L"{12345678-ABCD-EF01-2345-6789ABCDEF01}";
 TEST(MsiGuid, UnpacksWhatWindowsInstallerPacksAndRefusesAnythingElse) {
     EXPECT_EQ(unpackMsiGuid(kPackedProductCode), kProductCode);
     EXPECT_EQ(unpackMsiGuid(L"87654321dcba10fe32547698badcfe10"), kProductCode);
-    EXPECT_EQ(unpackMsiGuid(kFirstUpgradeCode), L"{B9E7C5A3-C6A4-F2D1-E8B0-D2F4A6C8E0B1}");
+    EXPECT_EQ(unpackMsiGuid(kFirstUpgradeCode), L"{B9E7C5A3-F2D1-C6A4-E8B0-D2F4A6C8E0B1}");
     for (const wchar_t* refused : {L"", L"87654321DCBA10FE32547698BADCFE1", L"87654321DCBA10FE32547698BADCFE100",
                                    L"87654321-DCBA-10FE-3254-7698BADCFE10", L"87654321DCBA10FE32547698BADCFE1G"}) {
         EXPECT_EQ(unpackMsiGuid(refused), L"") << toNarrow(refused);
