@@ -111,7 +111,8 @@ TEST_F(ProductRemnants, TheOwnFileAndTheFoldersOnItsWayAreLeftToSelfRemoval) {
 
 TEST_F(ProductRemnants, KeepsTheClientSettingsOutWhileAMachineWideInstallationUsesThem) {
     createRegistryKey(HKEY_CURRENT_USER, kClientSettingsKey);
-    createRegistryKey(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Classes\\Installer\\UpgradeCodes\\6D8F0A2C4E6B8D0F1A3C5E7B9D1F3A5C");
+    createRegistryKey(HKEY_LOCAL_MACHINE,
+                      L"SOFTWARE\\Classes\\Installer\\UpgradeCodes\\6D8F0A2C4E6B8D0F1A3C5E7B9D1F3A5C");
     EXPECT_EQ(findRemainingProductItems(local(L"BrantEmber\\TalvoUninstaller.exe")), std::vector<std::wstring>{});
 }
 

@@ -21,8 +21,9 @@ TEST(EngineChild, HoldFileOpen) {
     }
     const auto path = engine_testing::environmentValue(L"TALVO_ENGINE_HOLD_FILE");
     ASSERT_TRUE(path.has_value());
-    common::UniqueHandle file(CreateFileW(path->c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD sharingWithoutDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    common::UniqueHandle file(CreateFileW(path->c_str(), GENERIC_READ | GENERIC_WRITE, sharingWithoutDelete, nullptr,
+                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(file.isValid()) << GetLastError();
     const auto ready = engine_testing::environmentValue(L"TALVO_ENGINE_HOLD_READY");
     if (ready) {
