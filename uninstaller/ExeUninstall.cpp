@@ -5,6 +5,7 @@
 #include "logging/Log.h"
 #include "uninstaller/FolderDeletion.h"
 #include "uninstaller/InstallationDiscovery.h"
+#include "uninstaller/ProductFolders.h"
 #include "uninstaller/ProtocolHandlers.h"
 #include "uninstaller/Registry.h"
 
@@ -29,14 +30,6 @@ const wchar_t* const kProtocolExecuteKey = L"SOFTWARE\\Microsoft\\Internet Explo
 const wchar_t* const kTeamsKey = L"Software\\Brant Systems, Inc.\\Talvo Teams";
 const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t* const kRunValue = L"BrantEmber";
-
-const wchar_t* const kAppDataFolders[][2] = {
-    {L"Programs", L"Brant Ember"},
-    {L"BrantEmberLauncher", nullptr},
-    {L"BrantEmberLauncher_arm", nullptr},
-    {L"BrantEmber", nullptr},
-    {L"BrantTalvoLauncher", nullptr},
-};
 
 const wchar_t* const kDesktopShortcut = L"Talvo.lnk";
 const wchar_t* const kStartMenuFolder = L"Talvo";
@@ -91,12 +84,8 @@ void ExeUninstall::removeAppDataFolders() {
         LOG_DEBUG("No local application-data folder");
         return;
     }
-    for (const auto& parts : kAppDataFolders) {
-        std::vector<std::wstring> pieces{localAppData, parts[0]};
-        if (parts[1] != nullptr) {
-            pieces.push_back(parts[1]);
-        }
-        removeFolder(joinStrings(pieces, L"\\"));
+    for (const std::wstring& folder : getProductFolders(localAppData)) {
+        removeFolder(folder);
     }
 }
 
