@@ -26,20 +26,23 @@ plant_hostile_tree() {
     chmod 444 "$install/settings/readonly.cfg"
     echo canary >"$canary/keep.txt"
     echo canary >"$canary/nested/keep.txt"
-    ln -s "$canary" "$install/link-to-canary"
+    # In another product folder: under Wine no Win32 call removes a Unix folder link, and its
+    # folder then stays (the link is checked apart from the names above).
+    mkdir -p "$TALVO_LOCAL/BrantTalvoLauncher"
+    ln -s "$canary" "$TALVO_LOCAL/BrantTalvoLauncher/link-to-canary"
 }
 
 # Files (with their sizes) and the user's registry, without what the run is allowed to change:
 # the product's own items, the log folder, the moved-aside names, and Wine's own bookkeeping.
 snapshot() {
     local out="$1"
-    (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -printf '%p %s\n' 2>/dev/null) |
+    { (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -printf '%p %s\n' 2>/dev/null) || true; } |
         grep -v -E '/AppData/Local/(Programs/Brant Ember|BrantEmberLauncher|BrantEmberLauncher_arm|BrantEmber|BrantTalvoLauncher)( |/)' |
         grep -v -E '/(Desktop/Talvo\.lnk|Start Menu/Programs/Talvo)( |/)' |
-        grep -v -E '/Temp/TalvoUninstaller( |/)' | sort >"$out.files"
-    wine regedit /E "$(winepath -w "$out.reg")" HKEY_CURRENT_USER </dev/null >/dev/null 2>&1
-    tr -d '\r' <"$out.reg" | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -d '\r' |
-        awk '/^\[/ { skip = ($0 ~ /^\[HKEY_CURRENT_USER\\Software\\(Classes\\(brantember|talvo|talvoapp|talvoediscovery|talvoteams|BrantTalvoTeamsProtocol)|Brant Ember Native|Brant\\Ember|Brant Systems, Inc\.\\Talvo Teams|Microsoft\\Internet Explorer\\ProtocolExecute\\talvo|Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo|Wine|Microsoft\\Windows\\CurrentVersion\\Explorer)(\\|\])/) }
+        grep -v -E '/Temp/TalvoUninstaller( |/)' | sort >"$out.files" || true
+    wine regedit /E "$(winepath -w "$out.reg")" HKEY_CURRENT_USER </dev/null >/dev/null 2>&1 || true
+    { iconv -f UTF-16LE -t UTF-8 <"$out.reg" 2>/dev/null || true; } | tr -d '\r' |
+        awk '/^\[/ { skip = ($0 ~ /^\[HKEY_CURRENT_USER\\Software\\(Classes\\(brantember|talvo|talvoapp|talvoediscovery|talvoteams|BrantTalvoTeamsProtocol)|Brant Ember Native|Brant\\Ember|Brant Systems, Inc\.\\Talvo Teams|Microsoft\\Internet Explorer\\ProtocolExecute\\talvo|Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo|Wine|Microsoft\\Windows\\CurrentVersion\\Explorer)(\\|\])/ || $0 ~ /^\[HKEY_CURRENT_USER\\Console(\\|\])/) }
               !skip && !/^"BrantEmber"=/' >"$out.registry"
 }
 
@@ -64,10 +67,19 @@ plant_hostile_tree
 # The clients must not count as a change: they run before and are stopped by the uninstall.
 snapshot "$TALVO_WINE_ROOT/before"
 run_uninstall "hostile names"
-check "hostile names: every listed item is gone" everything_removed
 check "hostile names: the install folder is gone with all its odd names" is_absent "$install"
 check "hostile names: the canary is whole" \
     test "$(cat "$canary/keep.txt" "$canary/nested/keep.txt" 2>/dev/null)" = "$(printf 'canary\ncanary')"
+if [ -L "$TALVO_LOCAL/BrantTalvoLauncher/link-to-canary" ]; then
+    echo "note: Wine keeps the folder link: no Win32 call removes a Unix symlink to a folder"
+    check "hostile names: the link's folder holds only the link" \
+        test "$(ls -A "$TALVO_LOCAL/BrantTalvoLauncher")" = "link-to-canary"
+    rm -f "$TALVO_LOCAL/BrantTalvoLauncher/link-to-canary"
+    rmdir "$TALVO_LOCAL/BrantTalvoLauncher"
+else
+    check "hostile names: the folder link is gone" is_absent "$TALVO_LOCAL/BrantTalvoLauncher"
+fi
+check "hostile names: every listed item is gone" everything_removed
 check "hostile names: nothing was moved to %TEMP% (holds: $(ls "$TALVO_TEMP" | tr '\n' ' '))" \
     test "$(ls "$TALVO_TEMP")" = "TalvoUninstaller"
 snapshot "$TALVO_WINE_ROOT/after"
@@ -85,6 +97,15 @@ temp_case() {
     run_uninstall "$name"
     check "$name: every listed item is gone" everything_removed
     check "$name: the own folder is gone" is_absent "$install"
+    # Without a usable %TEMP% the program file waits beside the folders until the exit.
+    check "$name: no TVO file is left beside the folders" no_temporary_copy_in "$TALVO_LOCAL"
+}
+no_temporary_copy_in() {
+    for _ in $(seq 1 100); do
+        ls "$1" | grep -q '^TVO' || return 0
+        sleep 0.1
+    done
+    return 1
 }
 temp_case "missing %TEMP%" 'C:\missing\temp'
 check "missing %TEMP%: nothing made it" is_absent "$WINEPREFIX/drive_c/missing"
