@@ -5,6 +5,7 @@
 #include "logging/Log.h"
 #include "uninstaller/FolderDeletion.h"
 #include "uninstaller/InstallationDiscovery.h"
+#include "uninstaller/ProductFolders.h"
 #include "uninstaller/ProductItems.h"
 #include "uninstaller/ProtocolHandlers.h"
 #include "uninstaller/Registry.h"
@@ -75,12 +76,8 @@ void ExeUninstall::removeAppDataFolders() {
         LOG_DEBUG("No local application-data folder");
         return;
     }
-    for (const auto& parts : kAppDataFolders) {
-        std::vector<std::wstring> pieces{localAppData, parts[0]};
-        if (parts[1] != nullptr) {
-            pieces.push_back(parts[1]);
-        }
-        removeFolder(joinStrings(pieces, L"\\"));
+    for (const std::wstring& folder : getProductFolders(localAppData)) {
+        removeFolder(folder);
     }
 }
 

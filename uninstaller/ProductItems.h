@@ -1,8 +1,8 @@
 #pragma once
 
-// The items of the per-user exe installation: what the uninstall removes, and what the check
-// after a quiet uninstall looks for. Registry keys are under HKEY_CURRENT_USER; folders are
-// under the local application-data folder.
+// The registry items and shortcuts of the per-user exe installation (its folders are in
+// ProductFolders.h): what the uninstall removes, and what the check after a quiet uninstall
+// looks for. Registry keys are under HKEY_CURRENT_USER.
 
 namespace uninstaller::product_items {
 
@@ -13,15 +13,6 @@ inline const wchar_t* const kProtocolExecuteKey = L"SOFTWARE\\Microsoft\\Interne
 inline const wchar_t* const kTeamsKey = L"Software\\Brant Systems, Inc.\\Talvo Teams";
 inline const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline const wchar_t* const kRunValue = L"BrantEmber";
-
-// A folder and, where given, its subfolder.
-inline const wchar_t* const kAppDataFolders[][2] = {
-    {L"Programs", L"Brant Ember"},
-    {L"BrantEmberLauncher", nullptr},
-    {L"BrantEmberLauncher_arm", nullptr},
-    {L"BrantEmber", nullptr},
-    {L"BrantTalvoLauncher", nullptr},
-};
 
 inline const wchar_t* const kDesktopShortcut = L"Talvo.lnk";
 inline const wchar_t* const kStartMenuFolder = L"Talvo";

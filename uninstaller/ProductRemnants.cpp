@@ -5,6 +5,7 @@
 #include "common/StringUtils.h"
 #include "logging/Log.h"
 #include "uninstaller/InstallationDiscovery.h"
+#include "uninstaller/ProductFolders.h"
 #include "uninstaller/ProductItems.h"
 #include "uninstaller/ProtocolHandlers.h"
 #include "uninstaller/Registry.h"
@@ -106,12 +107,8 @@ std::vector<std::wstring> findRemainingProductItems(const std::wstring& ownPath)
     // A folder that cannot be named is skipped, as the uninstall skips it.
     const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
     if (!localAppData.empty()) {
-        for (const auto& parts : kAppDataFolders) {
-            std::vector<std::wstring> pieces{localAppData, parts[0]};
-            if (parts[1] != nullptr) {
-                pieces.push_back(parts[1]);
-            }
-            collectRemainingFolder(joinStrings(pieces, L"\\"), ownPath, items);
+        for (const std::wstring& folder : getProductFolders(localAppData)) {
+            collectRemainingFolder(folder, ownPath, items);
         }
     }
     const std::wstring desktop = getSpecialFolderPath(CSIDL_DESKTOP);
