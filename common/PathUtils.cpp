@@ -30,7 +30,9 @@ std::wstring getModulePath() {
 
 std::wstring getTempPath() {
     std::array<wchar_t, kPathBufferUnits + 1> buffer{};
-    if (GetTempPathW(kPathBufferUnits, buffer.data()) == 0) {
+    const DWORD length = GetTempPathW(kPathBufferUnits, buffer.data());
+    // A longer path gives its needed size and no text: the program then has no temporary folder.
+    if (length == 0 || length >= kPathBufferUnits) {
         return {};
     }
     return textUpToNul(buffer.data());
@@ -83,4 +85,27 @@ bool isSafePath(const std::wstring& path) {
         }
     }
     return true;
+}
+
+std::wstring toExtendedLengthPath(const std::wstring& path) {
+    const std::wstring extendedPrefix = L"\\\\?\\";
+    if (path.rfind(extendedPrefix, 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0) {
+        return path;
+    }
+    if (path.rfind(L"\\\\", 0) == 0) {
+        return extendedPrefix + L"UNC\\" + path.substr(2);
+    }
+    const wchar_t letter = path.empty() ? L'\0' : static_cast<wchar_t>(path[0] | 0x20);
+    const bool hasDrive = path.size() >= 3 && letter >= L'a' && letter <= L'z' && path[1] == L':' && path[2] == L'\\';
+    return hasDrive ? extendedPrefix + path : path;
+}
+
+std::wstring withoutExtendedLengthPrefix(const std::wstring& path) {
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        return L"\\\\" + path.substr(8);
+    }
+    if (path.rfind(L"\\\\?\\", 0) == 0) {
+        return path.substr(4);
+    }
+    return path;
 }

@@ -16,3 +16,10 @@ std::wstring ensureTrailingBackslash(const std::wstring& path);
 
 // False for an empty path or one holding "..", "<", ">", '"', "/", "|", "?" or "*".
 bool isSafePath(const std::wstring& path);
+
+// The "\\?\" form of a full path ("\\?\UNC\" for a network path), which Windows passes on
+// without normalising: trailing dots and spaces, device names such as CON or nul, and lengths
+// beyond 260 characters stay as they are. A relative path, or one already in that form, is
+// returned unchanged.
+std::wstring toExtendedLengthPath(const std::wstring& path);
+std::wstring withoutExtendedLengthPrefix(const std::wstring& path);

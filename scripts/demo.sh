@@ -55,7 +55,11 @@ echo "After:"
 show_installation_state
 moved="$(ls "$TALVO_TEMP" | grep -E '^TVO[0-9A-Fa-f]*\.tmp$' || true)"
 [ -n "$moved" ] && echo "  The uninstaller's own file now sits in %TEMP%: $moved"
-echo "Log: $TALVO_LOG"
-[ -f "$TALVO_LOG" ] && tail -n 5 "$TALVO_LOG" | sed 's/^/  /'
+# The sandbox goes when the demonstration ends; its log is kept beside the screenshots.
+if [ -f "$TALVO_LOG" ]; then
+    cp "$TALVO_LOG" "$shots/current_log.txt"
+    echo "Log (kept as $shots/current_log.txt):"
+    tail -n 5 "$TALVO_LOG" | sed 's/^/  /'
+fi
 echo "Screenshots:"
 for shot in confirm progress finished; do echo "  $shots/$shot.png"; done

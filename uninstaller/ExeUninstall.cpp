@@ -5,6 +5,8 @@
 #include "logging/Log.h"
 #include "uninstaller/FolderDeletion.h"
 #include "uninstaller/InstallationDiscovery.h"
+#include "uninstaller/ProductFolders.h"
+#include "uninstaller/ProductItems.h"
 #include "uninstaller/ProtocolHandlers.h"
 #include "uninstaller/Registry.h"
 
@@ -22,24 +24,7 @@ constexpr DWORD kTerminationDelayMs = 50;
 
 const char* const kProcessNames[] = {"BrantCollabHost.exe", "Talvo.exe"};
 
-const wchar_t* const kClassesKey = L"SOFTWARE\\Classes";
-const wchar_t* const kNativeClientKey = L"SOFTWARE\\Brant Ember Native";
-const wchar_t* const kClientSettingsKey = L"SOFTWARE\\Brant\\Ember";
-const wchar_t* const kProtocolExecuteKey = L"SOFTWARE\\Microsoft\\Internet Explorer\\ProtocolExecute\\talvo";
-const wchar_t* const kTeamsKey = L"Software\\Brant Systems, Inc.\\Talvo Teams";
-const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-const wchar_t* const kRunValue = L"BrantEmber";
-
-const wchar_t* const kAppDataFolders[][2] = {
-    {L"Programs", L"Brant Ember"},
-    {L"BrantEmberLauncher", nullptr},
-    {L"BrantEmberLauncher_arm", nullptr},
-    {L"BrantEmber", nullptr},
-    {L"BrantTalvoLauncher", nullptr},
-};
-
-const wchar_t* const kDesktopShortcut = L"Talvo.lnk";
-const wchar_t* const kStartMenuFolder = L"Talvo";
+using namespace product_items;
 
 }  // namespace
 
@@ -91,12 +76,8 @@ void ExeUninstall::removeAppDataFolders() {
         LOG_DEBUG("No local application-data folder");
         return;
     }
-    for (const auto& parts : kAppDataFolders) {
-        std::vector<std::wstring> pieces{localAppData, parts[0]};
-        if (parts[1] != nullptr) {
-            pieces.push_back(parts[1]);
-        }
-        removeFolder(joinStrings(pieces, L"\\"));
+    for (const std::wstring& folder : getProductFolders(localAppData)) {
+        removeFolder(folder);
     }
 }
 

@@ -37,6 +37,7 @@ public:
     TrustCheck& operator=(const TrustCheck&) = delete;
 
     bool trusted() const { return result_ == 0; }
+    LONG result() const { return result_; }
 
     // Only valid for a trusted check made with WTD_STATEACTION_VERIFY.
     std::vector<unsigned char> signerSubject() const {
@@ -62,15 +63,18 @@ private:
 
 }  // namespace
 
-bool verifyFileSignature(const std::wstring& path) {
+LONG checkFileSignature(const std::wstring& path) {
     if (path.empty()) {
-        return false;
+        return TRUST_E_NOSIGNATURE;
     }
-    if (TrustCheck(path, WTD_STATEACTION_IGNORE, kCacheOnlyFlags).trusted()) {
-        return true;
+    const TrustCheck cacheOnly(path, WTD_STATEACTION_IGNORE, kCacheOnlyFlags);
+    if (cacheOnly.trusted()) {
+        return 0;
     }
-    return TrustCheck(path, WTD_STATEACTION_IGNORE, kRetrievalFlags).trusted();
+    return TrustCheck(path, WTD_STATEACTION_IGNORE, kRetrievalFlags).result();
 }
+
+bool verifyFileSignature(const std::wstring& path) { return checkFileSignature(path) == 0; }
 
 std::vector<unsigned char> readTrustedSignerSubject(const std::wstring& path) {
     if (path.empty()) {

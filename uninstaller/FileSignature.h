@@ -1,10 +1,16 @@
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
 // True when WinTrust accepts the file's Authenticode signature. Any trusted signer passes.
 bool verifyFileSignature(const std::wstring& path);
+
+// WinVerifyTrust's answer for the file's Authenticode signature: 0 when trusted,
+// TRUST_E_NOSIGNATURE when there is none (or no path), another status when it is refused.
+LONG checkFileSignature(const std::wstring& path);
 
 // The encoded subject name of the certificate that signed the file, read from the signature
 // that WinTrust has just verified; empty when the signature is missing or not trusted.

@@ -3,6 +3,7 @@
 #include "common/PathUtils.h"
 #include "common/ScopedHandles.h"
 #include "common/StringUtils.h"
+#include "uninstaller/FolderLink.h"
 
 #include <windows.h>
 
@@ -25,10 +26,19 @@ bool isLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POIN
 
 bool isFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
+common::UniqueFindHandle findFirstEntry(const std::wstring& pattern, WIN32_FIND_DATAW& entry) {
+    common::UniqueFindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                                   nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    // Windows before 7 rejects the basic information level and the large fetch.
+    if (!find && GetLastError() == ERROR_INVALID_PARAMETER) {
+        find.reset(FindFirstFileW(pattern.c_str(), &entry));
+    }
+    return find;
+}
+
 void collectContents(const std::wstring& folder, FolderContents& contents) {
     WIN32_FIND_DATAW entry{};
-    common::UniqueFindHandle find(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &entry,
-                                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    common::UniqueFindHandle find = findFirstEntry(folder + L"\\*", entry);
     if (find) {
         do {
             const wchar_t* name = entry.cFileName;
@@ -49,16 +59,38 @@ void collectContents(const std::wstring& folder, FolderContents& contents) {
     contents.foldersDeepestFirst.push_back(folder);
 }
 
+// Clears the read-only attribute, which keeps DeleteFileW and RemoveDirectoryW from acting.
+bool clearReadOnly(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
+        return false;
+    }
+    return SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 void deleteOrMoveAside(const std::wstring& file, const std::wstring& ownPath, const std::wstring& tempPath) {
     if (DeleteFileW(file.c_str())) {
         return;
     }
-    // The running program's own file stays; self-removal moves it away at the very end.
-    if (compareIgnoreCase(file, ownPath) == 0) {
+    if (clearReadOnly(file) && DeleteFileW(file.c_str())) {
         return;
     }
-    const std::wstring target = tempPath + getFileName(file) + unixTimeString();
+    // The running program's own file stays; self-removal moves it away at the very end.
+    if (compareIgnoreCase(withoutExtendedLengthPrefix(file), ownPath) == 0) {
+        return;
+    }
+    // Without a temporary folder the target would be a name in the current folder.
+    if (tempPath.empty()) {
+        return;
+    }
+    const std::wstring target = toExtendedLengthPath(tempPath + getFileName(file) + unixTimeString());
     MoveFileW(file.c_str(), target.c_str());
+}
+
+void removeEmptyFolder(const std::wstring& folder) {
+    if (!RemoveDirectoryW(folder.c_str()) && clearReadOnly(folder)) {
+        RemoveDirectoryW(folder.c_str());
+    }
 }
 
 void deleteFiles(const std::vector<std::wstring>& files, size_t first, size_t step, const std::wstring& ownPath,
@@ -92,20 +124,22 @@ void deleteFolderRecursively(const std::wstring& path) {
     if (path.empty()) {
         return;
     }
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    // Every call below gets the path unchanged: no name loses a trailing dot or space, none
+    // turns into a device, and length is no limit.
+    const std::wstring folder = toExtendedLengthPath(path);
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && isLink(attributes)) {
-        // Remove the link, never what it points to.
-        RemoveDirectoryW(path.c_str());
+        removeFolderLink(folder);
         return;
     }
     FolderContents contents;
-    collectContents(path, contents);
+    collectContents(folder, contents);
     deleteAllFiles(contents.files);
     for (const auto& link : contents.links) {
-        RemoveDirectoryW(link.c_str());
+        removeFolderLink(link);
     }
     // Succeeds only for folders that are empty now; the others keep what could not go.
-    for (const auto& folder : contents.foldersDeepestFirst) {
-        RemoveDirectoryW(folder.c_str());
+    for (const auto& emptied : contents.foldersDeepestFirst) {
+        removeEmptyFolder(emptied);
     }
 }

@@ -1,6 +1,7 @@
 #include "uninstaller/InitLogging.h"
 
 #include "FileUtils/FileUtils.h"
+#include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "logging/BaseFileLogger.h"
 #include "logging/RootLogger.h"
@@ -19,22 +20,18 @@ std::weak_ptr<ember::BaseFileLogger>& registeredFileLogger() {
     return logger;
 }
 
-std::string temporaryFolder() {
-    wchar_t buffer[MAX_PATH] = {};
-    const DWORD length = GetTempPathW(MAX_PATH, buffer);
-    if (length == 0) {
-        return {};
-    }
-    return toNarrow(std::wstring(buffer, length));
-}
-
 }  // namespace
 
 void initLogging() {
+    // Without a temporary folder the folder text would start at the root of the drive.
+    const std::string temporaryFolder = toNarrow(getTempPath());
+    if (temporaryFolder.empty()) {
+        return;
+    }
     auto fileUtils = std::make_shared<FileUtils>();
     // The temporary path already ends in a backslash, so the folder text holds two; the file
     // system reads them as one.
-    const std::string logFolder = temporaryFolder() + fileUtils->getPathSeparator() + "TalvoUninstaller";
+    const std::string logFolder = temporaryFolder + fileUtils->getPathSeparator() + "TalvoUninstaller";
     if (!fileUtils->mkdirIfNotExists(logFolder)) {
         return;
     }
@@ -49,6 +46,15 @@ void flushLogsAtExit(std::chrono::milliseconds timeout) {
     ember::drainLogQueue(timeout, [fileLogger] {
         if (auto logger = fileLogger.lock()) {
             logger->flushLog();
+        }
+    });
+}
+
+void closeLogFile(std::chrono::milliseconds timeout) {
+    std::weak_ptr<ember::BaseFileLogger> fileLogger = registeredFileLogger();
+    ember::drainLogQueue(timeout, [fileLogger] {
+        if (auto logger = fileLogger.lock()) {
+            logger->closeLog();
         }
     });
 }

@@ -2,9 +2,11 @@
 
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
-#include "uninstaller/FileSignature.h"
+#include "logging/Log.h"
+#include "uninstaller/HandOverRefusal.h"
 #include "uninstaller/InstallationDiscovery.h"
 #include "uninstaller/ProductVersion.h"
+#include "uninstaller/QuietHandOver.h"
 #include "uninstaller/ShellOpen.h"
 
 #include <windows.h>
@@ -22,14 +24,21 @@ std::wstring getPreferredUninstallerPath() {
     return own;
 }
 
-HandOverResult handOverToNewerCopy(const CommandLine& commandLine) {
+HandOverResult handOverToNewerCopy(const CommandLine& commandLine, int* copyExitCode) {
     const std::wstring preferred = getPreferredUninstallerPath();
     if (preferred == getModulePath()) {
         return HandOverResult::NoNewerCopy;
     }
-    if (!verifyFileSignature(preferred) || !isSignedBySamePublisher(preferred, getModulePath())) {
+    const std::string refusal = findHandOverRefusal(preferred, getModulePath());
+    if (!refusal.empty()) {
+        // Never started, but said aloud: the run goes on with this program's own flow.
+        LOG_WARN("Newer copy not started (" << refusal << "): " << toNarrow(preferred));
         return HandOverResult::Refused;
     }
-    shellExecuteOpen(preferred, commandLine.rawCommandLine, L"open");
+    if (copyExitCode != nullptr) {
+        *copyExitCode = uninstaller::handOverAndWaitForExitCode(preferred, commandLine.rawCommandLine);
+    } else {
+        shellExecuteOpen(preferred, commandLine.rawCommandLine, L"open");
+    }
     return HandOverResult::Started;
 }

@@ -1,6 +1,7 @@
 #include "uninstaller/Registry.h"
 
 #include "common/ScopedHandles.h"
+#include "uninstaller/RegistryTreeDeletion.h"
 
 #include <vector>
 
@@ -47,7 +48,11 @@ bool registryKeyExists(HKEY root, const std::wstring& subKey) {
     return RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
 }
 
-LSTATUS deleteRegistryTree(HKEY root, const std::wstring& subKey) { return RegDeleteTreeW(root, subKey.c_str()); }
+// RegDeleteTreeW follows registry links inside the tree (and Wine's deletes the target's
+// contents), so the walk is our own.
+LSTATUS deleteRegistryTree(HKEY root, const std::wstring& subKey) {
+    return deleteRegistryTreeWithoutFollowingLinks(root, subKey);
+}
 
 void deleteRegistryValue(HKEY root, const std::wstring& subKey, const std::wstring& valueName) {
     common::UniqueHkey key;

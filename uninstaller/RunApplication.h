@@ -16,11 +16,13 @@ inline const wchar_t* const kSingleInstanceMutexName = L"TalvoUninstallerMutex";
 void prepareSafeDllSearch();
 
 // Everything after the DLL set-up: COM, the command line, the controller and the run.
-void runProgram(const std::wstring& rawCommandLine);
+// Returns the process's exit code.
+int runProgram(const std::wstring& rawCommandLine);
 
 CommandLine buildCommandLine(const std::wstring& rawCommandLine);
 
-void runApplication(const std::shared_ptr<uninstaller::UninstallController>& controller, const CommandLine& commandLine);
+// Returns the exit code: a quiet run's result, or 0 for an interactive run.
+int runApplication(const std::shared_ptr<uninstaller::UninstallController>& controller, const CommandLine& commandLine);
 
 bool canUninstall();
 bool isRunFromInstallOrUpdateFolder();

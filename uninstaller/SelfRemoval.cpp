@@ -1,37 +1,55 @@
 #include "uninstaller/SelfRemoval.h"
 
 #include "common/PathUtils.h"
-#include "common/StringUtils.h"
 #include "logging/Log.h"
 #include "uninstaller/HiddenCommand.h"
+#include "uninstaller/ProductFolders.h"
 
 #include <windows.h>
 #include <shlobj.h>
-#include <strsafe.h>
 
 #include <array>
+#include <vector>
 
 namespace {
 
-// Two passes, each waiting a second for the program to end before it tries rmdir without /s,
-// which removes the folder only when it is empty. timeout is named by its full path, since
-// cmd.exe looks for bare names in its current folder first.
-const wchar_t* const kRemovalCommandTemplate =
-    L"\"%s\\cmd.exe\" /c for /L %%i in (1,1,2) do (\"%s\\timeout.exe\" /NOBREAK /T 1 > nul & rmdir \"%s\" /q)";
-constexpr size_t kCommandBufferBytes = 780;
+// A name that GetTempFileNameW makes: TVO, hexadecimal digits, ".tmp".
+bool isPlainTemporaryName(const std::wstring& name) {
+    return !name.empty() && name.find_first_not_of(L"TVO0123456789ABCDEFabcdef.tmp") == std::wstring::npos;
+}
+
+// Moves the running program's file into `folder` under a fresh TVO name; a running program
+// can be moved, though not deleted. Gives the new full path, or empty when it stayed.
+std::wstring moveOwnFileInto(const std::wstring& own, const std::wstring& folder) {
+    std::array<wchar_t, MAX_PATH> temporaryName{};
+    if (folder.empty() || GetTempFileNameW(folder.c_str(), L"TVO", 0, temporaryName.data()) == 0) {
+        return {};
+    }
+    if (!MoveFileExW(own.c_str(), temporaryName.data(), MOVEFILE_REPLACE_EXISTING)) {
+        // The empty file that GetTempFileNameW made would otherwise stay behind.
+        DeleteFileW(temporaryName.data());
+        return {};
+    }
+    return temporaryName.data();
+}
+
+std::vector<std::wstring> productFolders() {
+    const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    return localAppData.empty() ? std::vector<std::wstring>{} : getProductFolders(localAppData);
+}
 
 }  // namespace
 
-std::wstring buildFolderRemovalCommand(const std::wstring& systemFolder, const std::wstring& folderName) {
-    if (systemFolder.empty() || folderName.empty() || folderName.find_first_of(L"%!") != std::wstring::npos) {
+std::wstring buildSelfRemovalCommand(const std::wstring& systemFolder, const std::wstring& fileName) {
+    if (systemFolder.empty() || !isPlainTemporaryName(fileName)) {
         return {};
     }
-    std::array<wchar_t, kCommandBufferBytes / sizeof(wchar_t)> buffer{};
-    if (FAILED(StringCbPrintfW(buffer.data(), kCommandBufferBytes, kRemovalCommandTemplate, systemFolder.c_str(),
-                               systemFolder.c_str(), folderName.c_str()))) {
-        return {};
-    }
-    return std::wstring(buffer.data());
+    // Ten passes: while the file is still there, try to delete it (which fails as long as the
+    // program runs) and otherwise wait a second. ping is the one wait that Windows and Wine
+    // both have; it is named by its full path, since cmd.exe looks in its current folder first.
+    return L"\"" + systemFolder + L"\\cmd.exe\" /d /e:on /v:off /c for /L %i in (1,1,10) do ((if exist " + fileName +
+           L" del /f /q " + fileName + L" 2>nul) & (if exist " + fileName + L" \"" + systemFolder +
+           L"\\ping.exe\" -n 2 127.0.0.1 >nul))";
 }
 
 void removeOwnFolder(const CommandLine& /*commandLine*/) {
@@ -39,19 +57,30 @@ void removeOwnFolder(const CommandLine& /*commandLine*/) {
     const std::wstring systemFolder = getSpecialFolderPath(CSIDL_SYSTEM);
     const std::wstring own = getModulePath();
     const std::wstring folder = getParentPath(own);
-    const std::wstring parent = getParentPath(folder);
-    const std::wstring folderName = getFileName(folder);
-
-    std::array<wchar_t, MAX_PATH> temporaryName{};
-    GetTempFileNameW(getTempPath().c_str(), L"TVO", 0, temporaryName.data());
-    MoveFileExW(own.c_str(), temporaryName.data(), MOVEFILE_REPLACE_EXISTING);
-
-    // The command names the folder relative to its parent, so that '%', '&' or '!' higher up
-    // the path never reach cmd.exe's parser.
-    const std::wstring command = buildFolderRemovalCommand(systemFolder, folderName);
-    if (command.empty() || parent.empty()) {
+    const std::vector<std::wstring> folders = getFoldersToRemoveAfterExit(folder, productFolders());
+    const std::wstring outside = getParentPath(folders.back());
+    if (systemFolder.empty() || folder.empty() || outside.empty()) {
         LOG_DEBUG("Own folder left in place");
         return;
     }
-    runHiddenCommand(command, ensureTrailingBackslash(parent));
+    // Windows does not remove a folder that a live process has as its current folder; the
+    // program ends a moment later, so it never comes back.
+    SetCurrentDirectoryW(ensureTrailingBackslash(outside).c_str());
+
+    // Where %TEMP% is missing, too long or not writable, the file goes next to the folders
+    // instead; the command deletes it there.
+    std::wstring moved = moveOwnFileInto(own, trimTrailingBackslash(getTempPath()));
+    if (moved.empty()) {
+        moved = moveOwnFileInto(own, outside);
+    }
+    if (moved.empty()) {
+        LOG_DEBUG("Own folder left in place");
+        return;
+    }
+    // Emptied now; each goes only when nothing else is left in it.
+    for (const std::wstring& emptied : folders) {
+        RemoveDirectoryW(toExtendedLengthPath(emptied).c_str());
+    }
+    runHiddenCommand(buildSelfRemovalCommand(systemFolder, getFileName(moved)),
+                     ensureTrailingBackslash(getParentPath(moved)));
 }

@@ -4,12 +4,14 @@
 
 #include <string>
 
-// Moves the running program's file to the temporary folder and leaves a hidden command
-// processor to remove its emptied folder after the program has ended. The command line is
-// not read.
+// Moves the running program's file out of its folder, removes the emptied folder (and the
+// emptied product folder above it), and leaves a hidden command processor to delete the moved
+// file after the program has ended. The command line is not read.
 void removeOwnFolder(const CommandLine& commandLine);
 
-// The command that removes the empty folder `folderName`, started in that folder's parent.
-// Empty when it must not run: the name holds a character that cmd.exe would expand ('%' or
-// '!'), or the command would not fit its buffer.
-std::wstring buildFolderRemovalCommand(const std::wstring& systemFolder, const std::wstring& folderName);
+// The command that deletes `fileName` in its current folder once the program has ended: no
+// AutoRun, extensions on and delayed expansion off whatever the registry says; it tries for up
+// to 10 s. Only the system folder and the plain name are written into the text (cmd.exe
+// expands '%' even in the value of a variable under Wine), so no path is ever re-read by its
+// parser. Empty without a system folder, or when the name is not a plain temporary name.
+std::wstring buildSelfRemovalCommand(const std::wstring& systemFolder, const std::wstring& fileName);

@@ -1,14 +1,13 @@
 #include "uninstaller/UninstallFlow.h"
 
 #include "common/PathUtils.h"
-#include "common/ScopedHandles.h"
 #include "common/StringUtils.h"
 #include "dialogs/ConfirmDialog.h"
 #include "dialogs/UninstallDialog.h"
 #include "localization/LocalizationEngine.h"
 #include "logging/Log.h"
+#include "uninstaller/FlowMutex.h"
 #include "uninstaller/InstallationDiscovery.h"
-#include "uninstaller/RunApplication.h"
 #include "uninstaller/UninstallController.h"
 #include "uninstaller/UninstallThread.h"
 #include "uninstaller/UninstallThreadParams.h"
@@ -62,7 +61,13 @@ void runExeUninstall(const std::shared_ptr<uninstaller::UninstallController>& co
 }
 
 void openControlPanelPrograms() {
-    const std::wstring control = joinStrings({getSpecialFolderPath(CSIDL_SYSTEM), L"control"}, L"\\");
+    const std::wstring systemFolder = getSpecialFolderPath(CSIDL_SYSTEM);
+    if (systemFolder.empty()) {
+        // "\control" would name a program at the root of the current drive.
+        LOG_DEBUG("No system folder");
+        return;
+    }
+    const std::wstring control = joinStrings({systemFolder, L"control"}, L"\\");
     ShellExecuteW(nullptr, L"open", control.c_str(), L"appwiz.cpl", nullptr, SW_SHOW);
 }
 
@@ -71,7 +76,12 @@ void openControlPanelPrograms() {
 void runUninstallFlow(const std::shared_ptr<uninstaller::UninstallController>& controller,
                       const CommandLine& commandLine) {
     LOG_DEBUG("");
-    common::UniqueHandle mutex(CreateMutexW(nullptr, TRUE, kSingleInstanceMutexName));
+    // Two quick starts both pass the test at the start of the run; only one may go on.
+    const FlowMutexClaim mutex = claimFlowMutex();
+    if (mutex.heldElsewhere) {
+        LOG_INFO("Uninstall already running");
+        return;
+    }
     UiEnvironment uiEnvironment;
     const bool isExe = isExeInstalled();
 

@@ -8,6 +8,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR rawCommandLine, int) {
     // which may be writable by the user. kernel32 is the only DLL linked at start.
     prepareSafeDllSearch();
 
-    runProgram(rawCommandLine != nullptr ? rawCommandLine : L"");
-    return 0;
+    // A deployment script reads a quiet run's result from the exit code; an interactive run
+    // always ends with 0.
+    return runProgram(rawCommandLine != nullptr ? rawCommandLine : L"");
 }

@@ -31,8 +31,8 @@ sleep 3   # the hidden command removes the emptied install folder a moment after
 check "every listed item is gone" everything_removed
 check "siblings survive" siblings_survive
 check "the client processes are stopped" test -z "$(talvo_running_processes Talvo.exe BrantCollabHost.exe)"
-check "the program's own file sits in %TEMP% as TVO....tmp" \
-    bash -c "ls '$TALVO_TEMP' | grep -E -q '^TVO[0-9A-Fa-f]{1,4}\.tmp$'"
+check "no TVO*.tmp file is left in %TEMP%" \
+    bash -c "! ls '$TALVO_TEMP' | grep -E -q '^TVO'"
 check "the log records the confirmed exe uninstall in the log layout" \
     log_has '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}Z <Debug> \[[0-9]+:0x[0-9a-f]+\]\[\][A-Za-z]+\.cpp:[0-9]+ runUninstallFlow::isExeInstalled:1$'
 check "the log holds the last lines of the run" log_has 'removeOwnFolder::$'

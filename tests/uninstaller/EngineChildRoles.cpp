@@ -4,6 +4,9 @@
 
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
+#include "logging/LogFormat.h"
+#include "logging/RootLogger.h"
+#include "tests/support/CapturingLogger.h"
 #include "tests/support/EngineTestHelpers.h"
 #include "uninstaller/ExeUninstall.h"
 #include "uninstaller/NewerCopyHandOver.h"
@@ -13,6 +16,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -77,6 +81,10 @@ TEST(EngineChild, UninstallFromOwnFolder) {
     }
     appendReport(L"ownFolderHolds" + ownFolderEntries);
     appendReport(L"folderBefore " + currentFolder());
+    const std::wstring decoy = environmentValue(L"TALVO_ENGINE_DECOY").value_or(L"");
+    if (!decoy.empty()) {
+        CreateDirectoryW(decoy.c_str(), nullptr);
+    }
     if (observer->selfRemovalRequested) {
         removeOwnFolder(CommandLine{});
     }
@@ -91,8 +99,16 @@ TEST(EngineChild, HandOver) {
     ASSERT_TRUE(engine_testing::overrideCurrentUserFromEnvironment());
     CommandLine commandLine;
     commandLine.rawCommandLine = environmentValue(L"TALVO_ENGINE_RAW_COMMAND_LINE").value_or(L"");
+    auto logger = std::make_shared<testing_support::CapturingLogger>();
+    ember::addLogger(logger, "");
     const HandOverResult result = handOverToNewerCopy(commandLine);
     appendReport(L"result " + std::to_wstring(static_cast<int>(result)));
+    ember::drainLogQueue(std::chrono::seconds(10));
+    for (const ember::LogComponents& record : logger->records()) {
+        if (record.levelName == ember::levelName(ember::RootLoggerLevel::Warn)) {
+            appendReport(L"warn " + toWide(record.messageText));
+        }
+    }
 }
 
 TEST(EngineChild, RecordStart) {

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ TEST_F(FolderDeletionTest, APlainTreeIsDeletedWhole) {
     EXPECT_TRUE(engine_testing::folderEntries(temp).empty());
 }
 
-TEST_F(FolderDeletionTest, FilesThatResistAreMovedAsideOrStayAndTheRestGoes) {
+TEST_F(FolderDeletionTest, FilesThatResistAreMovedAsideOrStayAndReadOnlyOnesAreDeleted) {
     CreateDirectoryW(temp.c_str(), nullptr);
     writeTextFile(target + L"\\plain\\a.txt", "a");
     writeTextFile(target + L"\\plain\\deeper\\b.txt", "b");
@@ -76,8 +77,9 @@ TEST_F(FolderDeletionTest, FilesThatResistAreMovedAsideOrStayAndTheRestGoes) {
     const unsigned long long lastSecond = std::stoull(unixTimeString());
 
     EXPECT_FALSE(pathExists(target + L"\\plain"));
+    // A read-only file is deleted in place, not moved aside.
     EXPECT_FALSE(pathExists(readOnly));
-    EXPECT_TRUE(movedAside(L"readonly.cfg", firstSecond, lastSecond));
+    EXPECT_FALSE(movedAside(L"readonly.cfg", firstSecond, lastSecond));
     EXPECT_FALSE(pathExists(runningExe));
     EXPECT_TRUE(movedAside(L"Helper.exe", firstSecond, lastSecond));
     EXPECT_FALSE(pathExists(target + L"\\settings"));
@@ -93,6 +95,34 @@ TEST_F(FolderDeletionTest, FilesThatResistAreMovedAsideOrStayAndTheRestGoes) {
     for (const auto& name : engine_testing::folderEntries(temp)) {
         SetFileAttributesW((temp + name).c_str(), FILE_ATTRIBUTE_NORMAL);
     }
+}
+
+// Names that plain Win32 paths would change (a trailing dot or space, device names) and a path
+// beyond 260 characters, made through "\\?\" paths as another program or a Linux tool could.
+TEST_F(FolderDeletionTest, NamesThatPathParsingWouldChangeAreDeletedWithTheirFolder) {
+    CreateDirectoryW(temp.c_str(), nullptr);
+    const std::wstring extended = L"\\\\?\\" + target;
+    ASSERT_TRUE(CreateDirectoryW(extended.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((extended + L"\\dir.").c_str(), nullptr));
+    std::vector<std::wstring> files{L"\\dir.\\inside.txt", L"\\name ", L"\\CON.txt", L"\\nul", L"\\LPT1", L"\\trailing."};
+    std::wstring deep = extended;
+    for (int level = 0; level < 5; ++level) {
+        deep += L"\\" + std::wstring(60, static_cast<wchar_t>(L'a' + level));
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+    }
+    ASSERT_GT(deep.size(), 300u);
+    files.push_back(deep.substr(extended.size()) + L"\\file.txt");
+    for (const auto& file : files) {
+        common::UniqueHandle handle(CreateFileW((extended + file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(handle) << toNarrow(file);
+    }
+    ASSERT_TRUE(SetFileAttributesW((extended + L"\\name ").c_str(), FILE_ATTRIBUTE_READONLY));
+
+    deleteFolderRecursively(target);
+
+    EXPECT_FALSE(pathExists(extended));
+    EXPECT_TRUE(engine_testing::folderEntries(temp).empty()) << "nothing was moved aside";
 }
 
 TEST_F(FolderDeletionTest, AnEmptyOrMissingPathChangesNothing) {
@@ -124,6 +154,10 @@ TEST(FolderLinks, LinksAreNeverFollowed) {
                                   L"\\canary-start-menu\\keep.txt"}) {
         EXPECT_EQ(readTextFile(rootPath + canary), "canary") << toNarrow(canary);
     }
+    // Wine shows a Unix symlink to a folder as a folder reparse point; whether a Win32 call can
+    // take the link itself away there is reported for the driver script to check.
+    const bool linkGone = !pathExists(localAppData + L"\\BrantEmber\\link-to-canary");
+    std::printf("folder link removed: %s\n", linkGone ? "yes" : "no");
     EXPECT_FALSE(pathExists(localAppData + L"\\BrantEmber\\data.txt"));
     EXPECT_FALSE(pathExists(localAppData + L"\\BrantEmber\\sub"));
     EXPECT_TRUE(engine_testing::folderEntries(rootPath + L"\\Temp").empty()) << "nothing was moved aside";

@@ -35,6 +35,7 @@ struct HandOverCase {
     const wchar_t* candidateFile;  // nullptr: no copy in the update folder
     OwnPlace ownPlace;
     HandOverResult expected;
+    const char* refusal = nullptr;  // the reason the Warn line gives for a refused copy
 };
 
 void PrintTo(const HandOverCase& handOverCase, std::ostream* stream) { *stream << handOverCase.name; }
@@ -83,7 +84,12 @@ TEST_P(NewerCopyHandOver, StartsOnlyATrustedNewerCopyOfTheSamePublisher) {
     ASSERT_TRUE(child.process);
     ASSERT_TRUE(engine_testing::waitForExit(child, 60000));
 
-    EXPECT_EQ(readTextFile(report), "result " + std::to_string(static_cast<int>(testCase.expected)) + "\n");
+    std::string expectedReport = "result " + std::to_string(static_cast<int>(testCase.expected)) + "\n";
+    if (testCase.refusal != nullptr) {
+        expectedReport += std::string("warn Newer copy not started (") + testCase.refusal +
+                          "): " + toNarrow(updateFolder) + "\\TalvoUninstaller.exe\n";
+    }
+    EXPECT_EQ(readTextFile(report), expectedReport);
     if (testCase.expected == HandOverResult::Started) {
         ASSERT_TRUE(engine_testing::waitUntil(
             [&] { return readTextFile(startRecord).find('\n') != readTextFile(startRecord).rfind('\n'); }, 60000));
@@ -108,11 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         HandOverCase{"SamePublisherNewer", L"own-A.exe", L"newer-A.exe", OwnPlace::InstallFolder,
                      HandOverResult::Started},
         HandOverCase{"UnsignedNewer", L"own-A.exe", L"newer-unsigned.exe", OwnPlace::InstallFolder,
-                     HandOverResult::Refused},
+                     HandOverResult::Refused, "not signed"},
+        HandOverCase{"TamperedNewer", L"own-A.exe", L"newer-A-tampered.exe", OwnPlace::InstallFolder,
+                     HandOverResult::Refused, "signature not trusted"},
         HandOverCase{"OtherPublisherNewer", L"own-A.exe", L"newer-B.exe", OwnPlace::InstallFolder,
-                     HandOverResult::Refused},
+                     HandOverResult::Refused, "another publisher"},
         HandOverCase{"UnsignedOwnProgram", L"own-unsigned.exe", L"newer-A.exe", OwnPlace::InstallFolder,
-                     HandOverResult::Refused},
+                     HandOverResult::Refused, "this program not signed"},
         HandOverCase{"SameVersion", L"own-A.exe", L"same-A.exe", OwnPlace::InstallFolder,
                      HandOverResult::NoNewerCopy},
         HandOverCase{"LowerVersion", L"own-A.exe", L"lower-A.exe", OwnPlace::InstallFolder,

@@ -29,6 +29,10 @@ sign A newer.exe newer-A.exe
 sign B newer.exe newer-B.exe
 sign A same.exe same-A.exe
 sign A lower.exe lower-A.exe
+# One byte changed inside the signed image: the signature no longer matches the content.
+cp "$work/newer-A.exe" "$work/newer-A-tampered.exe"
+python3 -c 'import sys; f = open(sys.argv[1], "r+b"); f.seek(0x400); b = f.read(1)[0]; f.seek(0x400); f.write(bytes([b ^ 0xFF]))' \
+    "$work/newer-A-tampered.exe"
 mv "$work/own.exe" "$work/own-unsigned.exe"
 mv "$work/newer.exe" "$work/newer-unsigned.exe"
 

@@ -6,7 +6,7 @@ test_exe="${TALVO_BUILD_DIR:?}/tests_uninstaller.exe"
 log="$(mktemp /tmp/talvo-self-removal-XXXXXX.log)"
 trap 'rm -f "$log"' EXIT
 status=0
-TALVO_ENGINE_SELF_REMOVAL=1 wine "$test_exe" --gtest_filter='RunFromLauncherFolder.*' --gtest_color=no \
+TALVO_ENGINE_SELF_REMOVAL=1 wine "$test_exe" --gtest_filter='RunFromOwnFolder.*' --gtest_color=no \
     >"$log" 2>&1 </dev/null || status=$?
 cat "$log"
 exit $status

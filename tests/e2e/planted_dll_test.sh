@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# DLLs planted beside the program, with native DLLs preferred over Wine's own: none of the
+# DLLs that the program loads itself may come from its folder during a whole uninstall.
+# propsys.dll is the one exception, and only under Wine: Wine's GDI+ reaches it through
+# windowscodecs, whose imports Wine searches in the application folder when it finds only its
+# own placeholder in System32. The test shows that load and tells it apart.
+source "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+e2e_start_sandbox planted
+
+planted=(version gdiplus uxtheme oleacc dwmapi wintrust shlwapi comctl32 propsys)
+dll="$TALVO_WINE_ROOT/planted.dll"
+x86_64-w64-mingw32-gcc -O2 -shared -o "$dll" "$talvo_root/tests/support/planted_dll/PlantedDll.c"
+
+plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
+install="$TALVO_LOCAL/BrantEmber"
+for name in "${planted[@]}"; do cp "$dll" "$install/$name.dll"; done
+plant_log="$TALVO_USER_DIR/planted-loads.txt"
+export TALVO_PLANT_LOG="$(winepath -w "$plant_log")"
+native_first="$(IFS=,; echo "${planted[*]}")=n,b"
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$native_first"
+
+start_uninstaller "$install/TalvoUninstaller.exe"
+confirm="$(wait_for_dialog_window)"
+check "the confirm dialog is shown" test -n "$confirm"
+sleep 0.5
+send_key "$confirm" Return
+sleep 0.5
+progress="$(wait_for_dialog_window 200 "$confirm")"
+check "the progress dialog is shown" test -n "$progress"
+check "the program ends after Done" finish_progress_dialog "$progress"
+check "the exit code is 0" wait_for_exit 30
+check "every listed item is gone" everything_removed
+
+# One line per planted DLL that some process of the run loaded, as its file name.
+loaded="$(tr -d '\r' <"$plant_log" 2>/dev/null | sed 's/.*\\//' | tr 'A-Z' 'a-z' | sort -u)"
+echo "planted DLLs loaded: $(echo ${loaded:-none})"
+not_loaded() { ! grep -q -x "$1.dll" <<<"$loaded"; }
+for name in "${planted[@]}"; do
+    [ "$name" = propsys ] && continue
+    check "$name.dll is never loaded from the program's folder" not_loaded "$name"
+done
+if ! not_loaded propsys; then
+    echo "note: propsys.dll was loaded from the program's folder by Wine's windowscodecs (see SafeDllSearch.cpp)"
+fi

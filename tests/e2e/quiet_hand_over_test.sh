@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# /quiet with a newer copy of the same publisher in the update folder: the program hands over,
+# waits for the copy, and ends with the copy's exit code. A file held open makes that code
+# 1603, which the program itself, never entering its own flow, could not have produced.
+source "$(dirname "${BASH_SOURCE[0]}")/quiet-lib.sh"
+e2e_start_sandbox quiet-hand-over
+
+# A copy stamped with a higher product version, signed with the same certificate.
+newer_unsigned="$TALVO_WINE_ROOT/newer-unsigned.exe"
+newer="$TALVO_WINE_ROOT/newer.exe"
+cp "$TALVO_EXE" "$newer_unsigned"
+TALVO_ENGINE_CHILD=1 TALVO_ENGINE_STAMP="$(winepath -w "$newer_unsigned")|9.0.0.0" \
+    wine "$TALVO_BUILD_DIR/tests_uninstaller.exe" --gtest_filter=EngineChild.StampVersions \
+    </dev/null >"$TALVO_WINE_ROOT/stamp.txt" 2>&1 || cat "$TALVO_WINE_ROOT/stamp.txt"
+osslsigncode sign -certs "$TALVO_WINE_ROOT/signing/cert.pem" -key "$TALVO_WINE_ROOT/signing/key.pem" \
+    -n "Talvo uninstaller" -in "$newer_unsigned" -out "$newer" >/dev/null
+check "the newer copy is signed" test -s "$newer"
+
+plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
+cp "$newer" "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
+locked="$TALVO_LOCAL/BrantTalvoLauncher/locked.dat"
+check "a helper holds a file open without delete sharing" hold_file_open "$(winepath -w "$locked")"
+
+run_quiet "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" "/quiet" 4
+check "the program ends with the copy's exit code 1603" exit_code_is 1603
+check "no window was mapped" no_new_window
+check "the copy ran from the update folder" log_has '<Debug> .*In update folder$'
+check "the copy's log names the held file" log_has '<Warn> .*Left behind: .*\\BrantTalvoLauncher\\locked\.dat$'
+check "the copy's log says the exit code" log_has '<Error> .*Exit code 1603: the uninstall ran but left product items behind$'
+check "the program's own lines stay in the previous run's log" \
+    grep -q 'Handing over to the newer copy' "$TALVO_TEMP/TalvoUninstaller/last_run_current_log.txt"
+check "everything else is gone" bash -c "! wine reg query 'HKCU\\Software\\Brant Ember Native' </dev/null >/dev/null 2>&1"
+check "the first program's folder is gone" is_absent "$TALVO_LOCAL/BrantEmber"
+release_file

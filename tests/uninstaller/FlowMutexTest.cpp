@@ -1,0 +1,68 @@
+#include "logging/LogFormat.h"
+#include "logging/RootLogger.h"
+#include "tests/support/CapturingLogger.h"
+#include "tests/support/RegistryOverride.h"
+#include "uninstaller/FlowMutex.h"
+#include "uninstaller/Registry.h"
+#include "uninstaller/RunApplication.h"
+#include "uninstaller/UninstallController.h"
+#include "uninstaller/UninstallFlow.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+const wchar_t* const kPlantedKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo";
+
+BOOL CALLBACK countWindow(HWND, LPARAM count) {
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int windowsOfThisThread() {
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), countWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+TEST(FlowMutex, AClaimWhileAnotherInstanceHoldsItIsRefusedAndAFreeOneIsHeld) {
+    {
+        const FlowMutexClaim first = claimFlowMutex();
+        ASSERT_TRUE(first.handle);
+        EXPECT_FALSE(first.heldElsewhere);
+        const FlowMutexClaim second = claimFlowMutex();
+        EXPECT_TRUE(second.heldElsewhere);
+    }
+    EXPECT_FALSE(claimFlowMutex().heldElsewhere);
+}
+
+// Two quick starts both pass the test at the start of the run; the later one reaches its
+// flow while the first holds the mutex there and must end before it shows or changes anything.
+TEST(FlowMutex, TheFlowEndsAtOnceWhenAnotherInstanceIsInsideIt) {
+    testing_support::RegistryOverride registry;
+    testing_support::setRegistryString(HKEY_CURRENT_USER, kPlantedKey, L"InstallLocation", L"C:\\x\\");
+    auto logger = std::make_shared<testing_support::CapturingLogger>("Uninstall already running");
+    ember::addLogger(logger, "");
+    common::UniqueHandle otherInstance(CreateMutexW(nullptr, TRUE, kSingleInstanceMutexName));
+    ASSERT_TRUE(otherInstance);
+    auto controller = std::make_shared<uninstaller::UninstallController>();
+
+    runUninstallFlow(controller, CommandLine{});
+
+    EXPECT_EQ(windowsOfThisThread(), 0);
+    EXPECT_FALSE(controller->workerThread.joinable());
+    EXPECT_TRUE(controller->dialog.expired());
+    EXPECT_FALSE(controller->selfRemovalRequested);
+    EXPECT_TRUE(registryKeyExists(HKEY_CURRENT_USER, kPlantedKey));
+    ASSERT_TRUE(ember::drainLogQueue(std::chrono::seconds(10)));
+    ASSERT_EQ(logger->records().size(), 1u);
+    EXPECT_EQ(logger->records().front().levelName, std::string(ember::levelName(ember::RootLoggerLevel::Info)));
+    EXPECT_EQ(logger->records().front().messageText, "Uninstall already running");
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "common/PathUtils.h"
+#include "common/StringUtils.h"
+#include "logging/RootLogger.h"
+#include "tests/support/CapturingLogger.h"
+#include "tests/support/EngineTestHelpers.h"
+#include "tests/support/RegistryOverride.h"
+#include "tests/support/TempFolder.h"
+#include "uninstaller/MsiProductCode.h"
+#include "uninstaller/ProductRemnants.h"
+#include "uninstaller/ProtocolHandlers.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::createFolders;
+using testing_support::createRegistryKey;
+using testing_support::setRegistryString;
+using testing_support::writeTextFile;
+using uninstaller::findRemainingProductItems;
+
+const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+const wchar_t* const kClientSettingsKey = L"SOFTWARE\\Brant\\Ember";
+
+std::vector<std::wstring> productKeys() {
+    std::vector<std::wstring> keys{L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo"};
+    for (const auto& name : getProtocolHandlerNames()) {
+        keys.push_back(L"SOFTWARE\\Classes\\" + name);
+    }
+    keys.push_back(L"SOFTWARE\\Brant Ember Native");
+    keys.push_back(kClientSettingsKey);
+    keys.push_back(L"SOFTWARE\\Microsoft\\Internet Explorer\\ProtocolExecute\\talvo");
+    keys.push_back(L"Software\\Brant Systems, Inc.\\Talvo Teams");
+    return keys;
+}
+
+std::shared_ptr<testing_support::CapturingLogger> leftBehindLines() {
+    static const auto sink = [] {
+        auto created = std::make_shared<testing_support::CapturingLogger>("Left behind");
+        ember::addLogger(created, "");
+        return created;
+    }();
+    return sink;
+}
+
+class ProductRemnants : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine_testing::redirectShellFolders(folders);
+        desktop = getSpecialFolderPath(CSIDL_DESKTOP);
+        ASSERT_FALSE(desktop.empty());
+    }
+    void TearDown() override { DeleteFileW((desktop + L"\\Talvo.lnk").c_str()); }
+
+    std::wstring local(const std::wstring& relative) const { return folders.localAppData + L"\\" + relative; }
+
+    testing_support::TempFolder root;
+    testing_support::RegistryOverride registry;
+    engine_testing::UserFolders folders = engine_testing::createUserFolders(root.child(L"user"));
+    // The shell keeps the first desktop path it finds for the whole process.
+    std::wstring desktop;
+};
+
+TEST_F(ProductRemnants, NamesEveryKeyValueFileAndEmptiedFolderThatIsStillThere) {
+    for (const auto& key : productKeys()) {
+        createRegistryKey(HKEY_CURRENT_USER, key);
+    }
+    setRegistryString(HKEY_CURRENT_USER, kRunKey, L"BrantEmber", L"C:\\client.exe");
+    setRegistryString(HKEY_CURRENT_USER, kRunKey, L"OtherProgram", L"C:\\other.exe");
+    writeTextFile(local(L"Programs\\Brant Ember\\app\\client.dll"), "x");
+    createFolders(local(L"BrantEmberLauncher_arm\\empty"));
+    createFolders(local(L"BrantTalvoLauncher"));
+    writeTextFile(local(L"BrantEmberNeighbour\\keep.txt"), "x");
+    writeTextFile(desktop + L"\\Talvo.lnk", "x");
+    writeTextFile(folders.programs + L"\\Talvo\\Talvo.lnk", "x");
+
+    std::vector<std::wstring> expected;
+    for (const auto& key : productKeys()) {
+        expected.push_back(L"HKCU\\" + key);
+    }
+    expected.push_back(std::wstring(L"HKCU\\") + kRunKey + L", value BrantEmber");
+    expected.push_back(local(L"Programs\\Brant Ember\\app\\client.dll"));
+    expected.push_back(local(L"BrantEmberLauncher_arm\\empty"));
+    expected.push_back(local(L"BrantTalvoLauncher"));
+    expected.push_back(desktop + L"\\Talvo.lnk");
+    expected.push_back(folders.programs + L"\\Talvo\\Talvo.lnk");
+    EXPECT_EQ(findRemainingProductItems(local(L"BrantEmber\\TalvoUninstaller.exe")), expected);
+}
+
+TEST_F(ProductRemnants, TheOwnFileAndTheFoldersOnItsWayAreLeftToSelfRemoval) {
+    const std::wstring own = local(L"BrantEmberLauncher\\nested\\TalvoUninstaller.exe");
+    writeTextFile(own, "program");
+    setRegistryString(HKEY_CURRENT_USER, kRunKey, L"OtherProgram", L"C:\\other.exe");
+    EXPECT_EQ(findRemainingProductItems(own), std::vector<std::wstring>{});
+
+    // Whatever else is there still counts, beside the own file and below its folders.
+    writeTextFile(local(L"BrantEmberLauncher\\nested\\locked.dat"), "x");
+    createFolders(local(L"BrantEmberLauncher\\cache"));
+    EXPECT_EQ(findRemainingProductItems(own),
+              (std::vector<std::wstring>{local(L"BrantEmberLauncher\\cache"),
+                                         local(L"BrantEmberLauncher\\nested\\locked.dat")}));
+}
+
+TEST_F(ProductRemnants, KeepsTheClientSettingsOutWhileAMachineWideInstallationUsesThem) {
+    createRegistryKey(HKEY_CURRENT_USER, kClientSettingsKey);
+    createRegistryKey(HKEY_LOCAL_MACHINE,
+                      L"SOFTWARE\\Classes\\Installer\\UpgradeCodes\\6D8F0A2C4E6B8D0F1A3C5E7B9D1F3A5C");
+    EXPECT_EQ(findRemainingProductItems(local(L"BrantEmber\\TalvoUninstaller.exe")), std::vector<std::wstring>{});
+}
+
+TEST(ProductRemnantsLog, NamesAtMostTheLimitAndCountsTheRest) {
+    const auto sink = leftBehindLines();
+    sink->clear();
+    uninstaller::logRemainingProductItems({L"C:\\a", L"C:\\b", L"C:\\c", L"C:\\d"}, 2);
+    ASSERT_TRUE(ember::drainLogQueue(std::chrono::seconds(10)));
+    const auto lines = sink->lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("<Warn> "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("Left behind: C:\\a"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("Left behind: C:\\b"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("Left behind: 2 more items"), std::string::npos) << lines[2];
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "common/StringUtils.h"
+#include "uninstaller/ExitCodes.h"
+#include "uninstaller/OptionsHelp.h"
+#include "uninstaller/ProgramOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using uninstaller::parseProgramOptions;
+using uninstaller::ProgramOptions;
+
+struct OptionsCase {
+    const char* name;
+    std::vector<std::wstring> arguments;
+    bool quiet;
+    bool showHelp;
+    std::vector<std::wstring> ignored;
+};
+
+void PrintTo(const OptionsCase& optionsCase, std::ostream* stream) { *stream << optionsCase.name; }
+
+class ProgramOptionsParsing : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(ProgramOptionsParsing, RecognisesOnlyTheKnownOptionsAndKeepsTheRest) {
+    const OptionsCase& testCase = GetParam();
+    const ProgramOptions options = parseProgramOptions(testCase.arguments);
+    EXPECT_EQ(options.quiet, testCase.quiet);
+    EXPECT_EQ(options.showHelp, testCase.showHelp);
+    EXPECT_EQ(options.ignoredArguments, testCase.ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramOptionsParsing,
+    ::testing::Values(
+        OptionsCase{"none", {}, false, false, {}},
+        OptionsCase{"quiet with a slash", {L"/quiet"}, true, false, {}},
+        OptionsCase{"quiet with a dash in capitals", {L"-QUIET"}, true, false, {}},
+        OptionsCase{"S alias", {L"/S"}, true, false, {}},
+        OptionsCase{"s alias in lower case", {L"-s"}, true, false, {}},
+        OptionsCase{"silent alias, mixed case", {L"/SiLeNt"}, true, false, {}},
+        OptionsCase{"question mark", {L"/?"}, false, true, {}},
+        OptionsCase{"help with a dash", {L"-Help"}, false, true, {}},
+        OptionsCase{"both", {L"/quiet", L"/?"}, true, true, {}},
+        OptionsCase{"unknown options are kept in order",
+                    {L"/norestart", L"/quiet", L"--quiet", L"quiet", L"/", L"-", L"/quiet=1", L"two words"},
+                    true,
+                    false,
+                    {L"/norestart", L"--quiet", L"quiet", L"/", L"-", L"/quiet=1", L"two words"}},
+        OptionsCase{"no prefix is no option", {L"S", L"?"}, false, false, {L"S", L"?"}}),
+    [](const ::testing::TestParamInfo<OptionsCase>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c != '\0'; ++c) {
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        }
+        return name;
+    });
+
+TEST(ExitCodes, AQuietRunEndsWithItsCodeAndAnInteractiveOneWithZero) {
+    ProgramOptions quiet;
+    quiet.quiet = true;
+    const ProgramOptions interactive;
+    for (int code : {0, 1603, 1605, 1618, 1638, 4242}) {
+        EXPECT_EQ(uninstaller::endRun(quiet, code), code);
+        EXPECT_EQ(uninstaller::endRun(interactive, code), 0);
+    }
+}
+
+TEST(OptionsHelp, NamesEveryOptionAndEveryExitCode) {
+    const std::string text = toNarrow(uninstaller::optionsHelpText());
+    for (const char* expected : {"/quiet", "/S", "/silent", "/?", "/help", "0\tremoved", "1605\tnothing installed",
+                                 "1618\tanother uninstall is running", "1603\tthe uninstall ran but left",
+                                 "1638\tan MSI installation is present"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    }
+}
+
+}  // namespace

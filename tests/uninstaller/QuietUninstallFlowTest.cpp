@@ -1,0 +1,121 @@
+#include "common/ScopedHandles.h"
+#include "common/StringUtils.h"
+#include "logging/RootLogger.h"
+#include "tests/support/CapturingLogger.h"
+#include "tests/support/EngineTestHelpers.h"
+#include "tests/support/RegistryOverride.h"
+#include "tests/support/TempFolder.h"
+#include "uninstaller/QuietUninstallFlow.h"
+#include "uninstaller/Registry.h"
+#include "uninstaller/RunApplication.h"
+#include "uninstaller/UninstallController.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace {
+
+using testing_support::createRegistryKey;
+using testing_support::pathExists;
+using testing_support::setRegistryString;
+using testing_support::writeTextFile;
+
+const wchar_t* const kExeEntryKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo";
+const wchar_t* const kUserUpgradeCode =
+    L"SOFTWARE\\Microsoft\\Installer\\UpgradeCodes\\3A5C7E9B1D2F4A6C8E0B2D4F6A8C0E1B";
+
+// Only the lines of the quiet flow and of what it calls are kept.
+std::shared_ptr<testing_support::CapturingLogger> flowLines() {
+    static const auto sink = [] {
+        auto created = std::make_shared<testing_support::CapturingLogger>();
+        ember::addLogger(created, "");
+        return created;
+    }();
+    return sink;
+}
+
+class QuietUninstallFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine_testing::redirectShellFolders(folders);
+        flowLines()->clear();
+    }
+
+    int runFlow() {
+        auto controller = std::make_shared<uninstaller::UninstallController>();
+        const int exitCode = uninstaller::runQuietUninstallFlow(controller, CommandLine{});
+        controller->joinWorker();
+        ember::drainLogQueue(std::chrono::seconds(10));
+        return exitCode;
+    }
+
+    std::wstring local(const std::wstring& relative) const { return folders.localAppData + L"\\" + relative; }
+
+    testing_support::TempFolder root;
+    testing_support::RegistryOverride registry;
+    engine_testing::UserFolders folders = engine_testing::createUserFolders(root.child(L"user"));
+    engine_testing::ScopedEnvironmentVariable temp{L"TMP", folders.temp};
+};
+
+TEST_F(QuietUninstallFlow, EndsWith1618AndChangesNothingWhileAnotherFlowHoldsTheMutex) {
+    setRegistryString(HKEY_CURRENT_USER, kExeEntryKey, L"InstallLocation", local(L"BrantEmber\\"));
+    writeTextFile(local(L"BrantEmber\\settings.json"), "x");
+    common::UniqueHandle otherFlow(CreateMutexW(nullptr, TRUE, kSingleInstanceMutexName));
+    ASSERT_TRUE(otherFlow.isValid());
+
+    EXPECT_EQ(runFlow(), 1618);
+    EXPECT_TRUE(flowLines()->contains("<Info> ") && flowLines()->contains("Uninstall already running"));
+    EXPECT_TRUE(registryKeyExists(HKEY_CURRENT_USER, kExeEntryKey));
+    EXPECT_TRUE(pathExists(local(L"BrantEmber\\settings.json")));
+}
+
+TEST_F(QuietUninstallFlow, DescribesAnMsiInstallationWith1638AndRemovesNothing) {
+    setRegistryString(HKEY_CURRENT_USER, kUserUpgradeCode, L"87654321DCBA10FE32547698BADCFE10", L"");
+    setRegistryString(HKEY_CURRENT_USER, L"SOFTWARE\\Brant Ember Native", L"OriginalInstallPath", L"C:\\MSI\\");
+
+    EXPECT_EQ(runFlow(), 1638);
+    EXPECT_TRUE(flowLines()->contains(
+        "MSI installation (per-user): remove it with msiexec /x {12345678-ABCD-EF01-2345-6789ABCDEF01} /quiet"));
+    EXPECT_TRUE(registryKeyExists(HKEY_CURRENT_USER, kUserUpgradeCode));
+    EXPECT_TRUE(registryKeyExists(HKEY_CURRENT_USER, L"SOFTWARE\\Brant Ember Native"));
+}
+
+TEST_F(QuietUninstallFlow, RemovesTheExeInstallationWith0AndLogsItsProgress) {
+    setRegistryString(HKEY_CURRENT_USER, kExeEntryKey, L"InstallLocation", local(L"BrantEmber\\"));
+    createRegistryKey(HKEY_CURRENT_USER, L"SOFTWARE\\Classes\\talvo");
+    writeTextFile(local(L"BrantEmber\\logs\\client.log"), "x");
+    writeTextFile(local(L"BrantTalvoLauncher\\settings.json"), "x");
+
+    EXPECT_EQ(runFlow(), 0);
+    for (const char* expected : {"Progress 20%", "Progress 40%", "Progress 80%", "isExeInstalled:1"}) {
+        EXPECT_TRUE(flowLines()->contains(expected)) << expected;
+    }
+    EXPECT_FALSE(flowLines()->contains("Left behind"));
+    EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, kExeEntryKey));
+    EXPECT_FALSE(pathExists(local(L"BrantEmber")));
+    EXPECT_FALSE(pathExists(local(L"BrantTalvoLauncher")));
+}
+
+TEST_F(QuietUninstallFlow, NamesWhatCouldNotBeRemovedAndEndsWith1603) {
+    setRegistryString(HKEY_CURRENT_USER, kExeEntryKey, L"InstallLocation", local(L"BrantEmber\\"));
+    const std::wstring held = local(L"BrantEmber\\cache\\held.bin");
+    writeTextFile(held, "x");
+    writeTextFile(local(L"BrantEmber\\cache\\free.bin"), "x");
+    // Without FILE_SHARE_DELETE the file can be neither deleted nor moved.
+    common::UniqueHandle holder(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(holder.isValid());
+
+    EXPECT_EQ(runFlow(), 1603);
+    EXPECT_TRUE(flowLines()->contains("<Warn> ") && flowLines()->contains("Left behind: " + toNarrow(held)));
+    EXPECT_FALSE(flowLines()->contains("free.bin"));
+    EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, kExeEntryKey));
+    holder.reset();
+}
+
+}  // namespace

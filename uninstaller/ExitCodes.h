@@ -1,0 +1,24 @@
+#pragma once
+
+#include "uninstaller/ProgramOptions.h"
+
+namespace uninstaller {
+
+// Exit codes of a quiet run, after Windows Installer's conventions, so that deployment tools
+// read them as they read msiexec's. An interactive run always ends with 0.
+namespace exit_code {
+constexpr int kRemoved = 0;
+constexpr int kItemsLeftBehind = 1603;    // ERROR_INSTALL_FAILURE
+constexpr int kNotInstalled = 1605;       // ERROR_UNKNOWN_PRODUCT
+constexpr int kAlreadyRunning = 1618;     // ERROR_INSTALL_ALREADY_RUNNING
+constexpr int kMsiInstallation = 1638;    // ERROR_PRODUCT_VERSION
+}  // namespace exit_code
+
+// What this exit code means, in one line for the log and the help text.
+const char* describeExitCode(int exitCode);
+
+// The code the process ends with: in a quiet run `exitCode`, after one Info or Error line
+// that says it; in an interactive run 0, with nothing logged.
+int endRun(const ProgramOptions& options, int exitCode);
+
+}  // namespace uninstaller

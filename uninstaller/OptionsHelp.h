@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace uninstaller {
+
+// The text of the /? message box: the options and the exit codes of a quiet run.
+std::wstring optionsHelpText();
+
+// Shows that text in a message box and returns when it is dismissed.
+void showOptionsHelp();
+
+}  // namespace uninstaller

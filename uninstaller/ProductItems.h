@@ -1,0 +1,20 @@
+#pragma once
+
+// The registry items and shortcuts of the per-user exe installation (its folders are in
+// ProductFolders.h): what the uninstall removes, and what the check after a quiet uninstall
+// looks for. Registry keys are under HKEY_CURRENT_USER.
+
+namespace uninstaller::product_items {
+
+inline const wchar_t* const kClassesKey = L"SOFTWARE\\Classes";
+inline const wchar_t* const kNativeClientKey = L"SOFTWARE\\Brant Ember Native";
+inline const wchar_t* const kClientSettingsKey = L"SOFTWARE\\Brant\\Ember";
+inline const wchar_t* const kProtocolExecuteKey = L"SOFTWARE\\Microsoft\\Internet Explorer\\ProtocolExecute\\talvo";
+inline const wchar_t* const kTeamsKey = L"Software\\Brant Systems, Inc.\\Talvo Teams";
+inline const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline const wchar_t* const kRunValue = L"BrantEmber";
+
+inline const wchar_t* const kDesktopShortcut = L"Talvo.lnk";
+inline const wchar_t* const kStartMenuFolder = L"Talvo";
+
+}  // namespace uninstaller::product_items

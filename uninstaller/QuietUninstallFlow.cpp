@@ -1,0 +1,66 @@
+#include "uninstaller/QuietUninstallFlow.h"
+
+#include "common/PathUtils.h"
+#include "logging/Log.h"
+#include "uninstaller/ExitCodes.h"
+#include "uninstaller/FlowMutex.h"
+#include "uninstaller/InstallationDiscovery.h"
+#include "uninstaller/MsiProductCode.h"
+#include "uninstaller/ProductRemnants.h"
+#include "uninstaller/UninstallController.h"
+#include "uninstaller/UninstallProgressView.h"
+#include "uninstaller/UninstallThread.h"
+#include "uninstaller/UninstallThreadParams.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <thread>
+
+namespace uninstaller {
+
+namespace {
+
+// Stands in for the progress dialog: the reports go to the log.
+class LoggedProgress : public UninstallProgressView {
+public:
+    void postProgress(int percent) override { LOG_INFO("Progress " << percent << "%"); }
+    void postFinished() override { LOG_INFO("Uninstall steps finished"); }
+};
+
+int removeExeInstallation(const std::shared_ptr<UninstallController>& controller, const CommandLine& commandLine) {
+    auto progress = std::make_shared<LoggedProgress>();
+    controller->dialog = progress;
+    UninstallThreadParams params{commandLine, controller.get(), controller->weak_from_this()};
+    controller->workerThread = std::thread(uninstallThreadMain, std::move(params));
+    controller->joinWorker();
+    SHChangeNotify(SHCNE_ASSOCCHANGED | SHCNE_UPDATEITEM | SHCNE_CREATE, SHCNF_IDLIST, nullptr, nullptr);
+
+    const std::vector<std::wstring> remaining = findRemainingProductItems(getModulePath());
+    if (remaining.empty()) {
+        return exit_code::kRemoved;
+    }
+    logRemainingProductItems(remaining);
+    return exit_code::kItemsLeftBehind;
+}
+
+}  // namespace
+
+int runQuietUninstallFlow(const std::shared_ptr<UninstallController>& controller, const CommandLine& commandLine) {
+    LOG_DEBUG("");
+    const FlowMutexClaim mutex = claimFlowMutex();
+    if (mutex.heldElsewhere) {
+        LOG_INFO("Uninstall already running");
+        return exit_code::kAlreadyRunning;
+    }
+    const bool isExe = isExeInstalled();
+    LOG_DEBUG("isExeInstalled:" << isExe);
+    if (isExe) {
+        return removeExeInstallation(controller, commandLine);
+    }
+    // Windows Installer owns this installation; the Control Panel is not opened without a user.
+    logMsiRemovalHints(findMsiInstallations());
+    return exit_code::kMsiInstallation;
+}
+
+}  // namespace uninstaller
