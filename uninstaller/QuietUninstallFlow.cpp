@@ -8,7 +8,7 @@
 #include "uninstaller/MsiProductCode.h"
 #include "uninstaller/ProductRemnants.h"
 #include "uninstaller/UninstallController.h"
-#include "uninstaller/UninstallProgressView.h"
+#include "dialogs/UninstallProgressView.h"
 #include "uninstaller/UninstallThread.h"
 #include "uninstaller/UninstallThreadParams.h"
 
