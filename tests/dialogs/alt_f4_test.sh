@@ -12,7 +12,9 @@ send_key "$confirm" Return
 sleep 0.5
 progress="$(wait_for_dialog_window 200 "$confirm")"
 check "the progress dialog is shown" test -n "$progress"
-sleep 3
+# Alt+F4 does nothing while the uninstall runs: wait until the worker has reported its end.
+for _ in $(seq 1 600); do log_has 'onUninstallFinished::$' && break; sleep 0.1; done
+sleep 1
 screenshot_window "$progress" "$E2E_SHOTS/altf4-finished.png"
 send_key "$progress" alt+F4
 check "one Alt+F4 ends the program with exit code 0" wait_for_exit 15
