@@ -18,6 +18,7 @@ constexpr size_t kFilesWorthASecondThread = 256;
 
 struct FolderContents {
     std::vector<std::wstring> files;
+    std::vector<std::wstring> fileLinks;
     std::vector<std::wstring> links;
     std::vector<std::wstring> foldersDeepestFirst;
 };
@@ -51,8 +52,9 @@ void collectContents(const std::wstring& folder, FolderContents& contents) {
             } else if (isFolder(entry.dwFileAttributes)) {
                 collectContents(full, contents);
             } else {
-                // A file link is deleted like a file: DeleteFileW removes the link itself.
-                contents.files.push_back(std::move(full));
+                // A file link is deleted like a file: DeleteFileW removes the link itself. Its
+                // attributes are never changed, since that could reach the target.
+                (isLink(entry.dwFileAttributes) ? contents.fileLinks : contents.files).push_back(std::move(full));
             }
         } while (FindNextFileW(find.get(), &entry));
     }
@@ -135,6 +137,9 @@ void deleteFolderRecursively(const std::wstring& path) {
     FolderContents contents;
     collectContents(folder, contents);
     deleteAllFiles(contents.files);
+    for (const auto& fileLink : contents.fileLinks) {
+        DeleteFileW(fileLink.c_str());
+    }
     for (const auto& link : contents.links) {
         removeFolderLink(link);
     }
