@@ -66,7 +66,15 @@ LRESULT ConfirmDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     // Taskbar and screen readers read the window text; the caption bar paints the title itself.
     SetWindowTextW(hwnd(), text("UninstallConfirmTitle").c_str());
     screenReader->setLocalizedControlType(hwnd(), L"");
+    followSystemLook();
     return 0;
+}
+
+void ConfirmDialog::applyLook() {
+    titleLabel->setTextColor(look.headingText);
+    contentLabel->setTextColor(look.bodyText);
+    actionButton->setLook(look.primaryButton);
+    cancelButton->setLook(look.secondaryButton);
 }
 
 void ConfirmDialog::createLabels(int dpi) {

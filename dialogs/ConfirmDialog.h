@@ -60,6 +60,7 @@ private:
     void createButtons(int dpi);
     void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
     void closeFromCaption() { EndDialog(IDCANCEL); }
+    void applyLook();
 
     std::shared_ptr<webinstaller::Label> titleLabel;
     std::shared_ptr<webinstaller::Label> contentLabel;

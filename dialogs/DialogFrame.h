@@ -6,11 +6,14 @@
 // supplies, as friend members:
 //   void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
 //   void closeFromCaption();  // the caption strip's close part was clicked
+//   void applyLook();         // give the controls the colours of `look`
+// and calls followSystemLook() once its controls exist.
 
 #include "dialogs/BackBuffer.h"
 #include "dialogs/CaptionBar.h"
 #include "dialogs/FocusCycle.h"
 #include "webinstaller/ColorScheme.h"
+#include "webinstaller/DialogLook.h"
 #include "webinstaller/FramelessCaption.h"
 #include "windowing/MessageMap.h"
 
@@ -36,11 +39,15 @@ public:
             {WM_NCLBUTTONDOWN, &DialogFrame::onNcLeftButtonDown},
             {WM_NCLBUTTONUP, &DialogFrame::onNcLeftButtonUp},
             {WM_NCMOUSELEAVE, &DialogFrame::onNcMouseLeave},
+            {WM_SETTINGCHANGE, &DialogFrame::onSystemLookChanged},
+            {WM_THEMECHANGED, &DialogFrame::onSystemLookChanged},
+            {WM_SYSCOLORCHANGE, &DialogFrame::onSystemLookChanged},
         };
         return windowing::MessageMap<DialogFrame>(entries);
     }
 
     const CaptionBar* caption() const { return captionBar.get(); }
+    const webinstaller::DialogLook& currentLook() const { return look; }
 
 protected:
     DialogFrame() = default;
@@ -48,6 +55,17 @@ protected:
     // Null when the dialog paints no caption strip: then the whole window drags.
     std::unique_ptr<CaptionBar> captionBar;
     FocusCycle focusCycle;
+    webinstaller::DialogLook look = webinstaller::standardDialogLook();
+
+    // Takes the look the system asks for now (High Contrast or not) and repaints everything.
+    void followSystemLook() {
+        look = webinstaller::currentDialogLook();
+        if (captionBar) {
+            captionBar->setColors(look.caption);
+        }
+        self().applyLook();
+        RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
 
 private:
     Derived& self() { return static_cast<Derived&>(*this); }
@@ -76,7 +94,7 @@ private:
             {
                 Gdiplus::Graphics graphics(&backBuffer.forClient(client));
                 graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-                Gdiplus::SolidBrush background{Gdiplus::Color(dialogBackgroundColor)};
+                Gdiplus::SolidBrush background{Gdiplus::Color(look.background)};
                 graphics.FillRectangle(&background, 0, 0, client.right, client.bottom);
                 self().paintContent(graphics, client);
                 if (captionBar) {
@@ -186,6 +204,15 @@ private:
         captionBar->setPressed(false);
         captionBar->setHotPart(CaptionBar::NoPart);
         captionBar->invalidate();
+        return 0;
+    }
+
+    // Sent when High Contrast or the system colours change; the default processing still runs.
+    LRESULT onSystemLookChanged(UINT, WPARAM, LPARAM, bool& handled) {
+        if (webinstaller::currentDialogLook() != look) {
+            followSystemLook();
+        }
+        handled = false;
         return 0;
     }
 

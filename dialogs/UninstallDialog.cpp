@@ -7,6 +7,7 @@
 #include "dialogs/UninstallMessages.h"
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/Composition.h"
+#include "webinstaller/ArtworkDrawing.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/Drawing.h"
 #include "webinstaller/GlowBitmap.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr ArgbColor percentageColor = 0xFF64B4FA;
-constexpr ArgbColor titleColor = 0xFFFFFFFF;
 constexpr COLORREF barFillColor = RGB(100, 180, 250);
 constexpr COLORREF barTrackColor = RGB(143, 143, 143);
 
@@ -110,6 +110,7 @@ LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     // Exactly one of the two is shown at any time.
     focusCycle.setTargets({progressBar->hwnd(), doneButton->hwnd()});
     focusCycle.focusCurrent();
+    followSystemLook();
 
     // The worker may have reported before this window existed; the dialog catches up now.
     for (const NotificationPort::Notification& notification : notifications.open(hwnd())) {
@@ -165,6 +166,13 @@ void UninstallDialog::createArtwork() {
     finishedImage = loadPngResource(IDR_FINISHED_IMAGE);
 }
 
+void UninstallDialog::applyLook() {
+    statusLabel->setTextColor(look.headingText);
+    percentLabel->setTextColor(look.accentText);
+    progressBar->setColors(look.barFill, look.barTrack, look.barTrackOutline);
+    doneButton->setLook(look.primaryButton);
+}
+
 void UninstallDialog::setAccessibleNames() {
     SetWindowTextW(progressBar->hwnd(),
                    joinStrings({text("UninstallingText"), percentText(0), text("ProgressInitialAnnouncement")}, L",")
@@ -193,15 +201,17 @@ void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& clie
     graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
     const bool finished = isFinished();
     const RECT wholeClient{0, 0, client.right, client.bottom};
-    drawImageInto(graphics, (finished ? finishedGlow : progressGlow).get(), wholeClient);
-    drawImageInto(graphics, (finished ? finishedImage : progressImage).get(), imageRect);
+    if (look.drawGlow) {
+        drawImageInto(graphics, (finished ? finishedGlow : progressGlow).get(), wholeClient);
+    }
+    drawArtwork(graphics, (finished ? finishedImage : progressImage).get(), imageRect, look.artworkColor);
     if (finished) {
         drawComposited(graphics, *doneButton);
     }
 
     const std::wstring title = text("UninstallTitle");
     const auto titleFont = createUiFont(fontSizes.extraSmall, Gdiplus::FontStyleRegular);
-    Gdiplus::SolidBrush titleBrush{Gdiplus::Color(titleColor)};
+    Gdiplus::SolidBrush titleBrush{Gdiplus::Color(look.titleText)};
     Gdiplus::StringFormat nearAligned;
     nearAligned.SetAlignment(Gdiplus::StringAlignmentNear);
     graphics.DrawString(title.c_str(), static_cast<INT>(title.size()), titleFont.get(),
