@@ -180,7 +180,10 @@ void Button::drawFocusRectangle(Gdiplus::Graphics& graphics, const Gdiplus::Grap
     const int insideY = DpiUtils::scale(4, dpi);
     Gdiplus::Pen dotted(Gdiplus::Color(color), 1.0f);
     dotted.SetDashStyle(Gdiplus::DashStyleDot);
+    // Smoothing would spread each dot over two pixels at half strength.
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeNone);
     graphics.DrawRectangle(&dotted, insideX, insideY, width - inset - 2 * insideX, shapeHeight - 2 * insideY);
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
 }
 
 void Button::activate() {
