@@ -47,7 +47,6 @@ public:
     }
 
     const CaptionBar* caption() const { return captionBar.get(); }
-    const webinstaller::DialogLook& currentLook() const { return look; }
 
 protected:
     DialogFrame() = default;
