@@ -15,7 +15,18 @@ void BackBuffer::present(HDC dc) const {
     if (!bitmap) {
         return;
     }
-    Gdiplus::Graphics screen(dc);
-    // An explicit size keeps GDI+ from scaling the picture by the ratio of resolutions.
-    screen.DrawImage(bitmap.get(), 0, 0, static_cast<INT>(bitmap->GetWidth()), static_cast<INT>(bitmap->GetHeight()));
+    // The picture is composed as the user sees it, mirrored or not: it is copied unmirrored.
+    const DWORD layout = GetLayout(dc);
+    if (layout != GDI_ERROR && (layout & LAYOUT_RTL) != 0) {
+        SetLayout(dc, 0);
+    }
+    {
+        Gdiplus::Graphics screen(dc);
+        // An explicit size keeps GDI+ from scaling the picture by the ratio of resolutions.
+        screen.DrawImage(bitmap.get(), 0, 0, static_cast<INT>(bitmap->GetWidth()),
+                         static_cast<INT>(bitmap->GetHeight()));
+    }
+    if (layout != GDI_ERROR && (layout & LAYOUT_RTL) != 0) {
+        SetLayout(dc, layout);
+    }
 }

@@ -4,6 +4,7 @@
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/Drawing.h"
+#include "webinstaller/ReadingDirection.h"
 
 namespace {
 
@@ -30,7 +31,11 @@ CaptionBar::CaptionBar(HWND window, int dpi, int heightAt96, int fontSize, bool 
     area.bottom = area.top + height;
 }
 
-void CaptionBar::setTitle(const std::wstring& text) { title = text; }
+void CaptionBar::setTitle(const std::wstring& text) {
+    titleResolved = true;
+    // Looked up once: a missing string table is reported once, not on every paint.
+    title = text.empty() ? LocalizationEngine::instance().getString("AppNameText") : text;
+}
 
 RECT CaptionBar::partRect(int part) const {
     const int left = area.right - (part == MinimizePart ? 2 : 1) * partWidth;
@@ -103,17 +108,30 @@ void CaptionBar::paint(Gdiplus::Graphics& graphics) {
     GetClientRect(window, &area);
     area.bottom = area.top + height;
 
-    const std::wstring& shownTitle =
-        title.empty() ? LocalizationEngine::instance().getString("AppNameText") : title;
+    if (!titleResolved) {
+        setTitle(title);
+        titleResolved = true;
+    }
+    const std::wstring& shownTitle = title;
     const auto font = createUiFont(static_cast<int>(fontSize), Gdiplus::FontStyleRegular);
     Gdiplus::SolidBrush titleBrush(Gdiplus::Color(looksActive() ? colors.brightGlyph : colors.dimGlyph));
     Gdiplus::StringFormat nearAligned;
     nearAligned.SetAlignment(Gdiplus::StringAlignmentNear);
-    graphics.DrawString(shownTitle.c_str(), static_cast<INT>(shownTitle.size()), font.get(),
-                        Gdiplus::PointF(textX, textY), &nearAligned, &titleBrush);
+    // Parts are hit-tested in the window's logical coordinates; when it is mirrored they are
+    // drawn where the user sees them, the close part at the left.
+    const bool mirrored = isMirrored(window);
+    drawTextFromStart(graphics, shownTitle, *font, titleBrush, Gdiplus::PointF(textX, textY),
+                      static_cast<float>(area.right), mirrored, &nearAligned);
+    const auto onScreen = [&](RECT part) {
+        if (mirrored) {
+            const int left = mirroredLeft(part.left, part.right - part.left, area.right);
+            part = RECT{left, part.top, left + partWidth, part.bottom};
+        }
+        return part;
+    };
 
     if (minimizeShown) {
-        const RECT part = partRect(MinimizePart);
+        const RECT part = onScreen(partRect(MinimizePart));
         if (minimizeEnabled) {
             Gdiplus::SolidBrush background(partBackground(MinimizePart));
             graphics.FillRectangle(&background, part.left, part.top, partWidth, height);
@@ -122,7 +140,7 @@ void CaptionBar::paint(Gdiplus::Graphics& graphics) {
         graphics.FillRectangle(&glyph, part.left + glyphX, glyphY + glyphSize / 2, glyphSize, 1);
     }
 
-    const RECT close = partRect(ClosePart);
+    const RECT close = onScreen(partRect(ClosePart));
     if (closeEnabled) {
         Gdiplus::SolidBrush background(partBackground(ClosePart));
         graphics.FillRectangle(&background, close.left, close.top, partWidth, height);

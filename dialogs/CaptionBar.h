@@ -55,6 +55,7 @@ private:
     float textX;
     float textY;
     std::wstring title;
+    bool titleResolved = false;
     int glyphSize;
     int partWidth;
     int glyphX;

@@ -4,7 +4,6 @@
 #include "dialogs/WindowPlacement.h"
 #include "localization/LocalizationEngine.h"
 #include "webinstaller/ColorScheme.h"
-#include "webinstaller/Composition.h"
 #include "webinstaller/DpiUtils.h"
 
 namespace {
@@ -35,6 +34,7 @@ ConfirmDialog::ConfirmDialog(const ConfirmDialogParams& params)
         contentRect.top = 75;
         buttonMargins.bottom = 10;
     }
+    at96 = GeometryAt96{dialogRect, titleRect, contentRect, buttonMargins, buttonSize, buttonGap};
 }
 
 ConfirmDialog::~ConfirmDialog() = default;
@@ -44,30 +44,58 @@ HWND ConfirmDialog::actionButtonWindow() const { return actionButton ? actionBut
 HWND ConfirmDialog::cancelButtonWindow() const { return cancelButton ? cancelButton->hwnd() : nullptr; }
 
 LRESULT ConfirmDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
-    const int dpi = DpiUtils::getDpiForWindow(hwnd());
+    setReadingDirection(LocalizationEngine::instance().isRightToLeft());
+    build(DpiUtils::getDpiForWindow(hwnd()));
+    SetWindowPos(hwnd(), nullptr, 0, 0, dialogRect.right - dialogRect.left, dialogRect.bottom - dialogRect.top,
+                 SWP_NOZORDER | SWP_NOMOVE);
+    centerWindow(hwnd());
+    focusCycle.focusCurrent();
+    // Taskbar and screen readers read the window text; the caption bar paints the title itself.
+    SetWindowTextW(hwnd(), text("UninstallConfirmTitle").c_str());
+    return 0;
+}
+
+void ConfirmDialog::build(int dpi) {
+    dialogRect = at96.dialogRect;
+    titleRect = at96.titleRect;
+    contentRect = at96.contentRect;
+    buttonMargins = at96.buttonMargins;
+    buttonSize = at96.buttonSize;
+    buttonGap = at96.buttonGap;
     dialogRect = DpiUtils::scaleRect(dialogRect, dpi);
     fontSizes = makeFontSizes(dpi);
 
     captionBar = std::make_unique<CaptionBar>(hwnd(), dpi, 32, fontSizes.extraSmall, false, false);
     captionBar->setTitle(text("UninstallConfirmTitle"));
-
     createLabels(dpi);
     createButtons(dpi);
-
-    SetWindowPos(hwnd(), nullptr, 0, 0, dialogRect.right - dialogRect.left, dialogRect.bottom - dialogRect.top,
-                 SWP_NOZORDER | SWP_NOMOVE);
-    centerWindow(hwnd());
     focusCycle.setTargets({actionButton->hwnd(), cancelButton->hwnd()});
-    focusCycle.focusCurrent();
 
     screenReader = std::make_unique<ScreenReaderHelper>();
     screenReader->setLocalizedControlType(actionButton->hwnd(), text("ControlTypeButton"));
     screenReader->setLocalizedControlType(cancelButton->hwnd(), text("ControlTypeButton"));
-    // Taskbar and screen readers read the window text; the caption bar paints the title itself.
-    SetWindowTextW(hwnd(), text("UninstallConfirmTitle").c_str());
     screenReader->setLocalizedControlType(hwnd(), L"");
     followSystemLook();
-    return 0;
+}
+
+void ConfirmDialog::applyDpi(int dpi) {
+    // The controls are made anew at the new scale; the focus and what the action button is
+    // called stay as they were.
+    const HWND focused = GetFocus();
+    const bool cancelFocused = focused == cancelButton->hwnd();
+    const bool actionFocused = focused == actionButton->hwnd();
+    std::wstring actionName(static_cast<size_t>(GetWindowTextLengthW(actionButton->hwnd())) + 1, L'\0');
+    actionName.resize(static_cast<size_t>(
+        GetWindowTextW(actionButton->hwnd(), actionName.data(), static_cast<int>(actionName.size()))));
+    destroyControls();
+
+    build(dpi);
+    SetWindowTextW(actionButton->hwnd(), actionName.c_str());
+    if (cancelFocused) {
+        focusCycle.focusTarget(cancelButton->hwnd());
+    } else if (actionFocused) {
+        focusCycle.focusTarget(actionButton->hwnd());
+    }
 }
 
 void ConfirmDialog::applyLook() {
@@ -127,20 +155,26 @@ void ConfirmDialog::createButtons(int dpi) {
 
     cancelButton->setCallbacks([this] { EndDialog(IDCANCEL); },
                                [this](int newWidth) {
-                                   // The action button keeps its gap to Cancel, whatever Cancel's caption.
+                                   // The action button keeps its gap to Cancel, whatever Cancel's caption
+                                   // and whichever of the two painted first.
                                    actionButton->marginRight = buttonGap + buttonMargins.right + newWidth;
+                                   actionButton->invalidate();
                                });
     actionButton->setCallbacks([this] { EndDialog(IDOK); }, [](int) {});
 }
 
 LRESULT ConfirmDialog::onDestroy(UINT, WPARAM, LPARAM, bool&) {
+    destroyControls();
+    return 0;
+}
+
+void ConfirmDialog::destroyControls() {
     // Annotations are cleared while their windows still exist.
     screenReader.reset();
     titleLabel->DestroyWindow();
     contentLabel->DestroyWindow();
     actionButton->DestroyWindow();
     cancelButton->DestroyWindow();
-    return 0;
 }
 
 LRESULT ConfirmDialog::onSetFocus(UINT, WPARAM lostFocus, LPARAM, bool& handled) {
@@ -154,11 +188,11 @@ LRESULT ConfirmDialog::onSetFocus(UINT, WPARAM lostFocus, LPARAM, bool& handled)
     return 0;
 }
 
-void ConfirmDialog::paintContent(Gdiplus::Graphics& graphics, const RECT&) {
-    drawComposited(graphics, *titleLabel);
-    drawComposited(graphics, *contentLabel);
-    drawComposited(graphics, *actionButton);
-    drawComposited(graphics, *cancelButton);
+void ConfirmDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& client) {
+    drawControl(graphics, *titleLabel, client);
+    drawControl(graphics, *contentLabel, client);
+    drawControl(graphics, *actionButton, client);
+    drawControl(graphics, *cancelButton, client);
 }
 
 LRESULT ConfirmDialog::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {

@@ -56,8 +56,11 @@ private:
     LRESULT onKeyUp(UINT, WPARAM key, LPARAM, bool&);
     LRESULT onClose(UINT, WPARAM, LPARAM, bool&);
 
+    void build(int dpi);
     void createLabels(int dpi);
     void createButtons(int dpi);
+    void destroyControls();
+    void applyDpi(int dpi);
     void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
     void closeFromCaption() { EndDialog(IDCANCEL); }
     void applyLook();
@@ -67,12 +70,21 @@ private:
     std::shared_ptr<webinstaller::Button> actionButton;
     std::shared_ptr<webinstaller::Button> cancelButton;
     FontSizes fontSizes{};
+    // Geometry, scaled for the current DPI from the values at 96 DPI kept in `at96`.
     RECT dialogRect{0, 0, 400, 188};
     LabelPlacement titleRect{18, 47, 382};
     LabelPlacement contentRect{18, 80, 382};
     Margins buttonMargins{20, 20};
     SIZE buttonSize{70, 32};
     int buttonGap = 8;
+    struct GeometryAt96 {
+        RECT dialogRect;
+        LabelPlacement titleRect;
+        LabelPlacement contentRect;
+        Margins buttonMargins;
+        SIZE buttonSize;
+        int buttonGap;
+    } at96{};
     std::unique_ptr<ScreenReaderHelper> screenReader;
     std::wstring content;
     std::wstring actionText;

@@ -7,6 +7,7 @@
 //   void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
 //   void closeFromCaption();  // the caption strip's close part was clicked
 //   void applyLook();         // give the controls the colours of `look`
+//   void applyDpi(int dpi);   // lay everything out again at a new DPI
 // and calls followSystemLook() once its controls exist.
 
 #include "dialogs/BackBuffer.h"
@@ -14,7 +15,9 @@
 #include "dialogs/FocusCycle.h"
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/DialogLook.h"
+#include "webinstaller/DpiUtils.h"
 #include "webinstaller/FramelessCaption.h"
+#include "webinstaller/ReadingDirection.h"
 #include "windowing/MessageMap.h"
 
 #include <windows.h>
@@ -42,6 +45,7 @@ public:
             {WM_SETTINGCHANGE, &DialogFrame::onSystemLookChanged},
             {WM_THEMECHANGED, &DialogFrame::onSystemLookChanged},
             {WM_SYSCOLORCHANGE, &DialogFrame::onSystemLookChanged},
+            {WM_DPICHANGED, &DialogFrame::onDpiChanged},
         };
         return windowing::MessageMap<DialogFrame>(entries);
     }
@@ -64,6 +68,43 @@ protected:
         }
         self().applyLook();
         RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+
+    // Mirrors the dialog for a right-to-left language, as Windows mirrors such windows: child
+    // windows created afterwards are placed and drawn from the right. Call before creating them.
+    void setReadingDirection(bool rightToLeft) {
+        const LONG_PTR style = GetWindowLongPtrW(window(), GWL_EXSTYLE);
+        SetWindowLongPtrW(window(), GWL_EXSTYLE,
+                          rightToLeft ? (style | WS_EX_LAYOUTRTL) : (style & ~static_cast<LONG_PTR>(WS_EX_LAYOUTRTL)));
+    }
+    bool isRightToLeft() { return isMirrored(window()); }
+
+    // Where a logical rectangle of the client area lies as the user sees it.
+    RECT onScreen(const RECT& logical, const RECT& client) {
+        if (!isRightToLeft()) {
+            return logical;
+        }
+        const int left = mirroredLeft(logical.left, logical.right - logical.left, client.right);
+        return RECT{left, logical.top, left + (logical.right - logical.left), logical.bottom};
+    }
+
+    // A control's rendering at its place; bitmaps keep their orientation.
+    template <typename Control>
+    void drawControl(Gdiplus::Graphics& graphics, const Control& control, const RECT& client) {
+        if (control.bitmap && control.width > 0 && control.height > 0) {
+            const RECT place = onScreen(
+                RECT{control.x, control.y, control.x + control.width, control.y + control.height}, client);
+            graphics.DrawImage(control.bitmap.get(), static_cast<INT>(place.left), static_cast<INT>(place.top),
+                               static_cast<INT>(control.width), static_cast<INT>(control.height));
+        }
+    }
+
+    void drawImageAt(Gdiplus::Graphics& graphics, Gdiplus::Image* image, const RECT& logical, const RECT& client) {
+        if (image != nullptr) {
+            const RECT place = onScreen(logical, client);
+            graphics.DrawImage(image, static_cast<INT>(place.left), static_cast<INT>(place.top),
+                               static_cast<INT>(place.right - place.left), static_cast<INT>(place.bottom - place.top));
+        }
     }
 
 private:
@@ -110,8 +151,9 @@ private:
     LRESULT onEraseBackground(UINT, WPARAM, LPARAM, bool&) { return 1; }
 
     LRESULT onNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, bool&) {
+        const int dpi = currentDpi != 0 ? currentDpi : DpiUtils::getDpiForWindow(window());
         return extendClientOverCaption(window(), static_cast<BOOL>(wParam),
-                                       reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+                                       reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam), dpi);
     }
 
     LRESULT onNcHitTest(UINT message, WPARAM wParam, LPARAM lParam, bool&) {
@@ -215,5 +257,20 @@ private:
         return 0;
     }
 
+    // The window moved to a monitor with another scale: everything is laid out again at the
+    // new DPI, in the rectangle the system suggests.
+    LRESULT onDpiChanged(UINT, WPARAM wParam, LPARAM lParam, bool&) {
+        currentDpi = LOWORD(wParam);
+        self().applyDpi(currentDpi);
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        if (suggested != nullptr) {
+            SetWindowPos(window(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        InvalidateRect(window(), nullptr, TRUE);
+        return 0;
+    }
+
     BackBuffer backBuffer;
+    int currentDpi = 0;  // 0 until the window moves to another scale
 };

@@ -41,3 +41,11 @@ void FocusCycle::onDialogFocused(HWND previous) {
 void FocusCycle::advance() { moveFrom(index, false); }
 
 void FocusCycle::focusCurrent() { moveFrom(index, true); }
+
+void FocusCycle::focusTarget(HWND target) {
+    const auto found = std::find(targets.begin(), targets.end(), target);
+    if (found != targets.end()) {
+        index = static_cast<std::size_t>(found - targets.begin());
+    }
+    focusCurrent();
+}

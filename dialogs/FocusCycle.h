@@ -20,6 +20,8 @@ public:
     void advance();
     // Focuses the current control, or the next shown one if it is hidden.
     void focusCurrent();
+    // Makes `target` current and focuses it.
+    void focusTarget(HWND target);
 
     HWND current() const;
 

@@ -6,7 +6,6 @@
 #include "localization/LocalizationEngine.h"
 #include "dialogs/UninstallMessages.h"
 #include "webinstaller/ColorScheme.h"
-#include "webinstaller/Composition.h"
 #include "webinstaller/ArtworkDrawing.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/Drawing.h"
@@ -18,6 +17,16 @@ namespace {
 constexpr ArgbColor percentageColor = 0xFF64B4FA;
 constexpr COLORREF barFillColor = RGB(100, 180, 250);
 constexpr COLORREF barTrackColor = RGB(143, 143, 143);
+
+// Geometry at 96 DPI, scaled for the dialog's DPI.
+constexpr POINT titleOriginAt96{12, 7};
+constexpr SIZE dialogSizeAt96{416, 274};
+constexpr int labelLeftAt96 = 18;
+constexpr int labelRightAt96 = 398;
+constexpr int statusTopAt96 = 160;
+constexpr int percentTopAt96 = 210;
+constexpr RECT progressRectAt96{20, 244, 386, 248};
+constexpr RECT imageRectAt96{260, 32, 360, 132};
 
 // The glows are drawn at this size and stretched over the client area.
 constexpr int glowWidth = 400;
@@ -34,6 +43,18 @@ constexpr GlowSpec finishedGlowSpots[] = {
 std::wstring text(const char* key) { return LocalizationEngine::instance().getString(key); }
 
 std::wstring percentText(int percent) { return std::to_wstring(percent) + L"%"; }
+
+std::wstring windowText(HWND window) {
+    std::wstring buffer(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    buffer.resize(static_cast<size_t>(GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()))));
+    return buffer;
+}
+
+// Screen readers read a live region's new name as soon as they are told that it changed.
+void announceLiveRegion(HWND region, const std::wstring& name) {
+    SetWindowTextW(region, name.c_str());
+    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, region, OBJID_CLIENT, CHILDID_SELF);
+}
 
 std::wstring replaced(std::wstring text, const std::wstring& placeholder, const std::wstring& value) {
     for (size_t at = text.find(placeholder); at != std::wstring::npos; at = text.find(placeholder, at + value.size())) {
@@ -88,27 +109,20 @@ HWND UninstallDialog::progressBarWindow() const { return progressBar ? progressB
 HWND UninstallDialog::doneButtonWindow() const { return doneButton ? doneButton->hwnd() : nullptr; }
 
 LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
+    setReadingDirection(LocalizationEngine::instance().isRightToLeft());
     const int dpi = DpiUtils::getDpiForWindow(hwnd());
-    titleOrigin = DpiUtils::scalePoint(titleOrigin, dpi);
-    dialogRect = DpiUtils::scaleRect(dialogRect, dpi);
-    fontSizes = makeFontSizes(dpi);
-    imageRect = DpiUtils::scaleRect(imageRect, dpi);
-
+    titleText = text("UninstallTitle");
+    layOut(dpi);
     createControls(dpi);
     createArtwork();
 
     SetWindowPos(hwnd(), nullptr, 0, 0, dialogRect.right - dialogRect.left, dialogRect.bottom - dialogRect.top,
                  SWP_NOZORDER | SWP_NOMOVE);
     centerWindow(hwnd());
-    SetWindowTextW(hwnd(), text("UninstallTitle").c_str());
+    SetWindowTextW(hwnd(), titleText.c_str());
 
-    screenReader = std::make_unique<ScreenReaderHelper>();
-    screenReader->setLiveSetting(statusLabel->hwnd());
-    screenReader->setLiveSetting(progressBar->hwnd());
-    screenReader->setLocalizedControlType(hwnd(), L"");
+    annotate();
     setAccessibleNames();
-    // Exactly one of the two is shown at any time.
-    focusCycle.setTargets({progressBar->hwnd(), doneButton->hwnd()});
     focusCycle.focusCurrent();
     followSystemLook();
 
@@ -123,21 +137,27 @@ LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     return 0;
 }
 
+void UninstallDialog::layOut(int dpi) {
+    titleOrigin = DpiUtils::scalePoint(titleOriginAt96, dpi);
+    dialogRect = RECT{0, 0, DpiUtils::scale(dialogSizeAt96.cx, dpi), DpiUtils::scale(dialogSizeAt96.cy, dpi)};
+    fontSizes = makeFontSizes(dpi);
+    imageRect = DpiUtils::scaleRect(imageRectAt96, dpi);
+    statusRect = LabelPlacement{DpiUtils::scale(labelLeftAt96, dpi), DpiUtils::scale(statusTopAt96, dpi),
+                                DpiUtils::scale(labelRightAt96, dpi)};
+    percentRect = LabelPlacement{DpiUtils::scale(labelLeftAt96, dpi), DpiUtils::scale(percentTopAt96, dpi),
+                                 DpiUtils::scale(labelRightAt96, dpi)};
+    progressRect = DpiUtils::scaleRect(progressRectAt96, dpi);
+}
+
 void UninstallDialog::createControls(int dpi) {
-    statusRect = LabelPlacement{DpiUtils::scale(statusRect.left, dpi), DpiUtils::scale(statusRect.top, dpi),
-                                DpiUtils::scale(statusRect.right, dpi)};
     statusLabel = std::make_shared<webinstaller::Label>(hwnd(), text("UninstallingText"), fontSizes.large,
                                                         statusRect.left, statusRect.top,
                                                         statusRect.right - statusRect.left, PrimaryColors.labelText,
                                                         dpi, true);
-
-    percentRect = LabelPlacement{DpiUtils::scale(percentRect.left, dpi), DpiUtils::scale(percentRect.top, dpi),
-                                 DpiUtils::scale(percentRect.right, dpi)};
     percentLabel = std::make_shared<webinstaller::Label>(hwnd(), percentText(0), fontSizes.large, percentRect.left,
                                                          percentRect.top, percentRect.right - percentRect.left,
                                                          percentageColor, dpi, true);
 
-    progressRect = DpiUtils::scaleRect(progressRect, dpi);
     const int corner = DpiUtils::scale(4, dpi);
     progressBar = std::make_shared<webinstaller::ProgressBar>(
         hwnd(), barFillColor, barTrackColor, 0, 100, 0, progressRect.right - progressRect.left,
@@ -157,11 +177,69 @@ void UninstallDialog::createControls(int dpi) {
     doneButton->drawBorder = true;
     ShowWindow(doneButton->hwnd(), SW_HIDE);
     doneButton->setCallbacks([this] { EndDialog(IDOK); }, [](int) {});
+    // Exactly one of the two is shown at any time.
+    focusCycle.setTargets({progressBar->hwnd(), doneButton->hwnd()});
+}
+
+void UninstallDialog::annotate() {
+    screenReader = std::make_unique<ScreenReaderHelper>();
+    screenReader->setLiveSetting(statusLabel->hwnd());
+    screenReader->setLiveSetting(progressBar->hwnd());
+    screenReader->setLocalizedControlType(hwnd(), L"");
+}
+
+void UninstallDialog::destroyControls() {
+    // Annotations are cleared while their windows still exist.
+    screenReader.reset();
+    percentLabel->DestroyWindow();
+    statusLabel->DestroyWindow();
+    doneButton->DestroyWindow();
+    progressBar->DestroyWindow();
+}
+
+void UninstallDialog::applyDpi(int dpi) {
+    // The controls are made anew at the new scale and take over what the old ones showed.
+    const bool finished = isFinished();
+    const bool doneFocused = GetFocus() == doneButton->hwnd();
+    const bool barFocused = GetFocus() == progressBar->hwnd();
+    const std::wstring status = statusLabel->getText();
+    const std::wstring percentage = percentLabel->getText();
+    const int value = progressBar->getValue();
+    const std::wstring statusName = windowText(statusLabel->hwnd());
+    const std::wstring barName = windowText(progressBar->hwnd());
+    const std::wstring doneName = windowText(doneButton->hwnd());
+    destroyControls();
+
+    layOut(dpi);
+    createControls(dpi);
+    applyLook();
+    statusLabel->setText(status, {});
+    percentLabel->setText(percentage, {});
+    progressBar->setValue(value);
+    SetWindowTextW(statusLabel->hwnd(), statusName.c_str());
+    SetWindowTextW(progressBar->hwnd(), barName.c_str());
+    SetWindowTextW(doneButton->hwnd(), doneName.c_str());
+    if (finished) {
+        ShowWindow(progressBar->hwnd(), SW_HIDE);
+        ShowWindow(percentLabel->hwnd(), SW_HIDE);
+        ShowWindow(doneButton->hwnd(), SW_SHOW);
+    }
+    annotate();
+    if (doneFocused || barFocused) {
+        focusCycle.focusCurrent();
+    }
 }
 
 void UninstallDialog::createArtwork() {
-    progressGlow = createGlowBitmap(glowWidth, glowHeight, progressGlowSpots[0], progressGlowSpots[1]);
-    finishedGlow = createGlowBitmap(glowWidth, glowHeight, finishedGlowSpots[0], finishedGlowSpots[1]);
+    // A mirrored dialog has its glow mirrored as well; the illustrations keep their orientation.
+    const auto spot = [this](GlowSpec spec) {
+        if (isRightToLeft()) {
+            spec.x = mirroredLeft(spec.x, spec.width, glowWidth);
+        }
+        return spec;
+    };
+    progressGlow = createGlowBitmap(glowWidth, glowHeight, spot(progressGlowSpots[0]), spot(progressGlowSpots[1]));
+    finishedGlow = createGlowBitmap(glowWidth, glowHeight, spot(finishedGlowSpots[0]), spot(finishedGlowSpots[1]));
     progressImage = loadPngResource(IDR_PROGRESS_IMAGE);
     finishedImage = loadPngResource(IDR_FINISHED_IMAGE);
 }
@@ -185,12 +263,7 @@ void UninstallDialog::setAccessibleNames() {
 
 LRESULT UninstallDialog::onDestroy(UINT, WPARAM, LPARAM, bool&) {
     notifications.close();
-    // Annotations are cleared while their windows still exist.
-    screenReader.reset();
-    percentLabel->DestroyWindow();
-    statusLabel->DestroyWindow();
-    doneButton->DestroyWindow();
-    progressBar->DestroyWindow();
+    destroyControls();
     return 0;
 }
 
@@ -204,24 +277,25 @@ void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& clie
     if (look.drawGlow) {
         drawImageInto(graphics, (finished ? finishedGlow : progressGlow).get(), wholeClient);
     }
-    drawArtwork(graphics, (finished ? finishedImage : progressImage).get(), imageRect, look.artworkColor);
+    drawArtwork(graphics, (finished ? finishedImage : progressImage).get(), onScreen(imageRect, client),
+                look.artworkColor);
     if (finished) {
-        drawComposited(graphics, *doneButton);
+        drawControl(graphics, *doneButton, client);
     }
 
-    const std::wstring title = text("UninstallTitle");
+    const std::wstring& title = titleText;
     const auto titleFont = createUiFont(fontSizes.extraSmall, Gdiplus::FontStyleRegular);
     Gdiplus::SolidBrush titleBrush{Gdiplus::Color(look.titleText)};
     Gdiplus::StringFormat nearAligned;
     nearAligned.SetAlignment(Gdiplus::StringAlignmentNear);
-    graphics.DrawString(title.c_str(), static_cast<INT>(title.size()), titleFont.get(),
-                        Gdiplus::PointF(static_cast<Gdiplus::REAL>(titleOrigin.x),
-                                        static_cast<Gdiplus::REAL>(titleOrigin.y)),
-                        &nearAligned, &titleBrush);
+    drawTextFromStart(graphics, title, *titleFont, titleBrush,
+                      Gdiplus::PointF(static_cast<Gdiplus::REAL>(titleOrigin.x),
+                                      static_cast<Gdiplus::REAL>(titleOrigin.y)),
+                      static_cast<float>(client.right), isRightToLeft(), &nearAligned);
 
-    drawComposited(graphics, *statusLabel);
+    drawControl(graphics, *statusLabel, client);
     if (isShown(percentLabel->hwnd())) {
-        drawComposited(graphics, *percentLabel);
+        drawControl(graphics, *percentLabel, client);
     }
 }
 
@@ -246,17 +320,22 @@ LRESULT UninstallDialog::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
     return 0;
 }
 
+std::wstring UninstallDialog::progressAnnouncement() const {
+    return replaced(text("ProgressBarUpdate"), L"{CURRENT_PERCENTAGE}", std::to_wstring(progressBar->getValue()));
+}
+
 void UninstallDialog::announceProgress() {
-    const std::wstring announcement =
-        replaced(text("ProgressBarUpdate"), L"{CURRENT_PERCENTAGE}", std::to_wstring(progressBar->getValue()));
-    SetWindowTextW(progressBar->hwnd(), announcement.c_str());
+    SetWindowTextW(progressBar->hwnd(), progressAnnouncement().c_str());
     // Screen readers speak the bar's new name when told that it changed.
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, progressBar->hwnd(), OBJID_CLIENT, CHILDID_SELF);
 }
 
-LRESULT UninstallDialog::onClose(UINT, WPARAM, LPARAM, bool& handled) {
-    // Nothing closes the dialog while the uninstall runs.
-    handled = !isFinished();
+LRESULT UninstallDialog::onClose(UINT, WPARAM, LPARAM, bool&) {
+    // Nothing closes the dialog while the uninstall runs; once finished, Alt+F4 and the
+    // taskbar's Close end it as Done does.
+    if (isFinished()) {
+        EndDialog(IDOK);
+    }
     return 0;
 }
 
@@ -273,14 +352,24 @@ LRESULT UninstallDialog::onFinishedMessage(UINT, WPARAM, LPARAM, bool&) {
 }
 
 void UninstallDialog::showProgress(int percent) {
+    const int previous = progressBar->getValue();
     progressBar->setValue(percent);
     // The label shows what was reported, even a value the bar refused.
     percentLabel->setText(percentText(percent), {});
     InvalidateRect(hwnd(), nullptr, TRUE);
+    // One announcement per step: a refused or repeated value tells the user nothing new.
+    if (progressBar->getValue() != previous && !isFinished()) {
+        SetWindowTextW(statusLabel->hwnd(), statusLabel->getText().c_str());
+        announceLiveRegion(progressBar->hwnd(), progressAnnouncement());
+    }
 }
 
 void UninstallDialog::showFinished() {
+    if (isFinished()) {
+        return;
+    }
     statusLabel->setText(text("UninstallFinishText"), {});
+    announceLiveRegion(statusLabel->hwnd(), statusLabel->getText());
     ShowWindow(progressBar->hwnd(), SW_HIDE);
     ShowWindow(percentLabel->hwnd(), SW_HIDE);
     ShowWindow(doneButton->hwnd(), SW_SHOW);

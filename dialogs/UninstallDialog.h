@@ -58,12 +58,17 @@ private:
     LRESULT onProgressMessage(UINT, WPARAM percent, LPARAM, bool&);
     LRESULT onFinishedMessage(UINT, WPARAM, LPARAM, bool&);
 
+    void layOut(int dpi);
     void createControls(int dpi);
+    void annotate();
+    void destroyControls();
+    void applyDpi(int dpi);
     void createArtwork();
     void setAccessibleNames();
     void showProgress(int percent);
     void showFinished();
     void announceProgress();
+    std::wstring progressAnnouncement() const;
     bool isFinished() const;
     void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
     // The progress dialog paints no caption strip.
@@ -80,11 +85,13 @@ private:
     std::shared_ptr<Gdiplus::Image> finishedImage;
     std::unique_ptr<ScreenReaderHelper> screenReader;
     FontSizes fontSizes{};
-    POINT titleOrigin{12, 7};
-    RECT dialogRect{0, 0, 416, 274};
-    LabelPlacement statusRect{18, 160, 398};
-    LabelPlacement percentRect{18, 210, 398};
-    RECT progressRect{20, 244, 386, 248};
-    RECT imageRect{260, 32, 360, 132};
+    // Scaled for the current DPI.
+    POINT titleOrigin{};
+    RECT dialogRect{};
+    LabelPlacement statusRect{};
+    LabelPlacement percentRect{};
+    RECT progressRect{};
+    RECT imageRect{};
+    std::wstring titleText;
     NotificationPort notifications;
 };

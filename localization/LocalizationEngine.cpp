@@ -9,7 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <regex>
 
 namespace {
@@ -39,17 +41,25 @@ bool LocalizationEngine::initialize(const TableReader& readTable, const Language
             result = false;
         }
     }
+    if (!result) {
+        loadedLanguageName.clear();
+    }
     initialized = result;
     return result;
 }
 
 bool LocalizationEngine::loadTable(const std::string& tableText, const LanguageNameSource& userLanguageName) {
-    const std::wstring english = L"english";
-    std::optional<std::wstring> userLanguage;
-    const auto askUserLanguage = [&] {
-        if (!userLanguage) {
-            userLanguage = toWide(toLowerAscii(userLanguageName()));
+    std::optional<std::vector<std::wstring>> candidates;
+    const auto askCandidates = [&] {
+        if (!candidates) {
+            candidates.emplace();
+            for (const std::string& name : tableLanguagesFor(userLanguageName())) {
+                candidates->push_back(toWide(toLowerAscii(name)));
+            }
         }
+    };
+    const auto isCandidate = [&](const std::wstring& language) {
+        return std::find(candidates->begin(), candidates->end(), language) != candidates->end();
     };
     // Only English and the user's language are read. The other languages are still checked
     // by the parser but not kept, which halves the start-up cost.
@@ -57,22 +67,37 @@ bool LocalizationEngine::loadTable(const std::string& tableText, const LanguageN
         if (depth != 1 || event != nlohmann::json::parse_event_t::key) {
             return true;
         }
-        askUserLanguage();
-        const std::wstring language = toWide(toLowerAscii(parsed.get<std::string>()));
-        return language == *userLanguage || language == english;
+        askCandidates();
+        return isCandidate(toWide(toLowerAscii(parsed.get<std::string>())));
     };
     const nlohmann::json root = nlohmann::json::parse(tableText, keepLanguage);
     if (!root.is_object()) {
         EMBER_REPORT_ASSERTION("false", "");
         return false;
     }
-    askUserLanguage();
+    askCandidates();
+    const auto& languages = root.get_ref<const nlohmann::json::object_t&>();
+
+    // The most specific language the table holds; English when it holds none of them.
+    const std::wstring english = L"english";
+    std::wstring userLanguage = english;
+    std::string chosenName;
+    for (const std::wstring& candidate : *candidates) {
+        const auto found = std::find_if(languages.begin(), languages.end(), [&](const auto& language) {
+            return toWide(toLowerAscii(language.first)) == candidate;
+        });
+        if (found != languages.end()) {
+            userLanguage = candidate;
+            chosenName = found->first;
+            break;
+        }
+    }
 
     // Members come in ascending name order, so English is loaded before any language that
     // sorts after it and is then overridden by it; the visit ends at the user's language.
-    for (const auto& [languageName, texts] : root.get_ref<const nlohmann::json::object_t&>()) {
+    for (const auto& [languageName, texts] : languages) {
         const std::wstring language = toWide(toLowerAscii(languageName));
-        if (language == *userLanguage || language == english) {
+        if (language == userLanguage || language == english) {
             // A language whose value is not an object fails the whole table, like a syntax error.
             for (const auto& [key, translation] : texts.get_ref<const nlohmann::json::object_t&>()) {
                 if (!translation.is_string()) {
@@ -82,10 +107,11 @@ bool LocalizationEngine::loadTable(const std::string& tableText, const LanguageN
                 translations[toWide(toLowerAscii(key))] = toWide(translation.get<std::string>());
             }
         }
-        if (language == *userLanguage) {
+        if (language == userLanguage) {
             break;
         }
     }
+    loadedLanguageName = chosenName;
     return true;
 }
 
@@ -114,11 +140,28 @@ std::string LocalizationEngine::languageNameForLangId(LANGID languageId) {
                                                                            << " ; Defaulting to English");
         return "English";
     }
-    // Regional variants share the texts of their base language; only Chinese keeps its region.
-    if (containsIgnoreCase(*name, "Chinese")) {
-        return *name;
+    return *name;
+}
+
+std::vector<std::string> LocalizationEngine::tableLanguagesFor(const std::string& languageName) {
+    std::vector<std::string> languages{languageName};
+    const std::string baseLanguage = languageName.substr(0, languageName.find(' '));
+    if (baseLanguage != languageName) {
+        languages.push_back(baseLanguage);
     }
-    return name->substr(0, name->find(' '));
+    if (toLowerAscii(languages.back()) != "english") {
+        languages.push_back("English");
+    }
+    return languages;
+}
+
+const std::string& LocalizationEngine::getLoadedLanguageName() const {
+    return loadedLanguageName;
+}
+
+bool LocalizationEngine::isRightToLeft() const {
+    const std::string language = toLowerAscii(loadedLanguageName);
+    return language == "arabic" || language == "hebrew";
 }
 
 std::wstring LocalizationEngine::getAppName() {

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 class LocalizationEngine {
 public:
@@ -29,10 +30,20 @@ public:
     // engine is not initialised or the key is unknown.
     std::wstring getString(const std::string& key) const;
 
+    // The language name of the user's UI language, for example "French (Canadian)".
     std::string getUserLanguageName() const;
-    // The table's language name, cut at its first blank except for Chinese; "English" for a
-    // language the table does not know.
+    // The language name for `languageId`, regional part included; "English" for a language
+    // the language table does not know.
     static std::string languageNameForLangId(LANGID languageId);
+    // The string-table languages tried for a language name, most specific first: the whole
+    // name, the name cut at its first blank, then English.
+    static std::vector<std::string> tableLanguagesFor(const std::string& languageName);
+
+    // The string-table language whose texts the last successful `initialize` loaded, as the
+    // table spells it; empty when the table held none of the languages tried.
+    const std::string& getLoadedLanguageName() const;
+    // True when the loaded language reads right to left (Arabic, Hebrew): the dialogs mirror.
+    bool isRightToLeft() const;
 
     // String resource 108 of the program, "Talvo" when it is missing or empty.
     static std::wstring getAppName();
@@ -41,5 +52,6 @@ private:
     bool loadTable(const std::string& tableText, const LanguageNameSource& userLanguageName);
 
     std::map<std::wstring, std::wstring> translations;
+    std::string loadedLanguageName;
     bool initialized = false;
 };

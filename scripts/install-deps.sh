@@ -8,6 +8,7 @@ packages=(
     googletest nlohmann-json3-dev
     osslsigncode openssl
     python3 python3-fonttools fonts-open-sans fontconfig bc
+    fonts-noto-core fonts-noto-cjk
 )
 
 missing=()

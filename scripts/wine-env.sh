@@ -14,14 +14,38 @@ export WINEDEBUG=-all
 export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export XDG_RUNTIME_DIR="$TALVO_WINE_ROOT/runtime"
-mkdir -p "$HOME/.local/share/fonts" "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# The "Segoe UI" stand-in font, found by Wine through fontconfig.
-if [ ! -f "$HOME/.local/share/fonts/segoeui-regular.ttf" ]; then
-    /usr/bin/python3 "$talvo_root/scripts/make-stand-in-font.py" "$HOME/.local/share/fonts"
-    fc-cache -f "$HOME/.local/share/fonts" >/dev/null 2>&1 || true
+# Fonts: the "Segoe UI" stand-in and the fonts it links to for the scripts it lacks (Debian's
+# fonts-noto-core and fonts-noto-cjk). Wine sees only these, through a fontconfig file of our own:
+# quick to scan, and the same on every machine. They are put together once, in a folder named
+# after the maker script and the linked files, and shared by later runs.
+talvo_linked_fonts=()
+for talvo_font in truetype/noto/NotoSansArabic-{Regular,Bold}.ttf truetype/noto/NotoSansHebrew-{Regular,Bold}.ttf \
+    truetype/noto/NotoSansThai-{Regular,Bold}.ttf opentype/noto/NotoSansCJK-{Regular,Bold}.ttc; do
+    if [ -f "/usr/share/fonts/$talvo_font" ]; then talvo_linked_fonts+=("/usr/share/fonts/$talvo_font"); fi
+done
+talvo_font_root="${TALVO_FONT_CACHE:-/tmp/talvo-font-cache-$(id -u)}"
+talvo_font_key="$({ cat "$talvo_root/scripts/make-stand-in-font.py"; printf '%s\n' "${talvo_linked_fonts[@]}"; } | sha1sum)"
+talvo_font_dir="$talvo_font_root/${talvo_font_key:0:12}"
+if [ ! -f "$talvo_font_dir/segoeui-regular.ttf" ]; then
+    mkdir -p "$talvo_font_root"
+    talvo_font_build="$(mktemp -d "$talvo_font_root/build.XXXXXX")"
+    /usr/bin/python3 "$talvo_root/scripts/make-stand-in-font.py" "$talvo_font_build"
+    for talvo_font in "${talvo_linked_fonts[@]}"; do ln -s "$talvo_font" "$talvo_font_build/"; done
+    # Parallel runs may race to fill the cache: the first complete folder wins.
+    mv -T "$talvo_font_build" "$talvo_font_dir" 2>/dev/null || rm -rf "$talvo_font_build"
 fi
+cat >"$TALVO_WINE_ROOT/fonts.conf" <<FONTS
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>$talvo_font_dir</dir>
+  <cachedir>$talvo_font_root/fontconfig</cachedir>
+</fontconfig>
+FONTS
+export FONTCONFIG_FILE="$TALVO_WINE_ROOT/fonts.conf"
 
 # A display of our own unless the caller asked to see the windows on theirs.
 if [ -z "${TALVO_USE_DISPLAY:-}" ]; then
@@ -44,6 +68,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     # There is no window manager to draw frames: Wine maps whole windows, frames and our own
     # caption strips included, instead of leaving the frame to a window manager.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 || true
+    # Like Windows' own Segoe UI, the stand-in links to fonts of the scripts it lacks: Arabic,
+    # Hebrew, Thai, then Chinese, Japanese and Korean. Wine looks links up by the chosen face's
+    # full name, so the bold and the other weights need their own entries.
+    talvo_font_links='NotoSansArabic-Regular.ttf,Noto Sans Arabic\0NotoSansHebrew-Regular.ttf,Noto Sans Hebrew'
+    talvo_font_links+='\0NotoSansThai-Regular.ttf,Noto Sans Thai\0NotoSansCJK-Regular.ttc,Noto Sans CJK JP'
+    for talvo_face in 'Segoe UI' 'Segoe UI Bold' 'Segoe UI Semibold' 'Segoe UI Light'; do
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$talvo_face" \
+            /t REG_MULTI_SZ /d "$talvo_font_links" /f </dev/null >/dev/null 2>&1 || true
+    done
     # Shell folders that a new prefix links to HOME become plain folders.
     talvo_user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
     for folder in Desktop Documents Downloads Music Pictures Videos Templates; do

@@ -2,6 +2,7 @@
 
 #include "logging/Log.h"
 #include "webinstaller/DpiUtils.h"
+#include "webinstaller/ReadingDirection.h"
 
 #include <utility>
 
@@ -163,8 +164,8 @@ std::unique_ptr<Gdiplus::Bitmap> Button::render() const {
     Gdiplus::SolidBrush textBrush{Gdiplus::Color(stateTextColor)};
     const int textTopTwice = height - fontSize - (2 * fontSize) / 5 - 1;
     const Gdiplus::PointF origin(static_cast<Gdiplus::REAL>(paddingX), static_cast<Gdiplus::REAL>(textTopTwice) * 0.5f);
-    graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), font.get(), origin,
-                        Gdiplus::StringFormat::GenericTypographic(), &textBrush);
+    drawTextFromStart(graphics, text, *font, textBrush, origin, static_cast<float>(width), isMirrored(parent),
+                      Gdiplus::StringFormat::GenericTypographic());
     graphics.Flush();
     return rendering;
 }

@@ -3,10 +3,13 @@
 #include "webinstaller/DpiUtils.h"
 
 LRESULT extendClientOverCaption(HWND window, BOOL calcValidRects, NCCALCSIZE_PARAMS* params) {
+    return extendClientOverCaption(window, calcValidRects, params, DpiUtils::getDpiForWindow(window));
+}
+
+LRESULT extendClientOverCaption(HWND window, BOOL calcValidRects, NCCALCSIZE_PARAMS* params, int dpi) {
     if (!calcValidRects) {
         return DefWindowProcW(window, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(params));
     }
-    const int dpi = DpiUtils::getDpiForWindow(window);
     const int frameX = DpiUtils::getSystemMetricsForDpi(SM_CXFRAME, dpi);
     const int frameY = DpiUtils::getSystemMetricsForDpi(SM_CYFRAME, dpi);
     const int padding = DpiUtils::getSystemMetricsForDpi(SM_CXPADDEDBORDER, dpi);

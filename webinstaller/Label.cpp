@@ -4,6 +4,7 @@
 #include "logging/Log.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/LineBreaker.h"
+#include "webinstaller/ReadingDirection.h"
 
 #include <cwctype>
 #include <utility>
@@ -105,6 +106,13 @@ std::vector<Label::PlacedLink> Label::replaceLinkPlaceholders() {
 void Label::layOut(const std::vector<PlacedLink>& placedLinks) {
     destroyLinks();
     laidOutLinks = placedLinks;
+    if (text.empty()) {
+        // Nothing to draw: no bitmap, and no drawing surface that could refuse anti-aliasing.
+        lines.clear();
+        height = 0;
+        bitmap.reset();
+        return;
+    }
 
     common::UniqueMemoryDc measuringDc;
     {
@@ -150,7 +158,8 @@ void Label::drawLineWithLinks(Gdiplus::Graphics& graphics, const Gdiplus::Font& 
         lineHasLink = lineHasLink || line.find(placed.maskedText) != std::wstring::npos;
     }
     if (!lineHasLink) {
-        drawTextAt(graphics, line, font, 0.0f, top, format, *textBrush);
+        drawTextFromStart(graphics, line, font, *textBrush, Gdiplus::PointF(0.0f, static_cast<Gdiplus::REAL>(top)),
+                          static_cast<float>(width), isMirrored(parent), &format);
         return;
     }
 

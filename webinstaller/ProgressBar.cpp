@@ -1,6 +1,7 @@
 #include "webinstaller/ProgressBar.h"
 
 #include "logging/Log.h"
+#include "webinstaller/ReadingDirection.h"
 
 #include <cmath>
 
@@ -93,7 +94,13 @@ LRESULT ProgressBar::onPaint(UINT, WPARAM, LPARAM, bool&) {
         }
         const common::SelectedObject pen(dc, fillPen.get());
         const common::SelectedObject brush(dc, fillBrush.get());
-        RoundRect(dc, 0, 0, fillRight(), height, cornerWidth, cornerHeight);
+        // A mirrored window's DC fills from the right by itself; an unmirrored DC of a
+        // right-to-left dialog is mirrored here.
+        if (isMirrored(parent) && (GetLayout(dc) & LAYOUT_RTL) == 0) {
+            RoundRect(dc, width - fillRight(), 0, width, height, cornerWidth, cornerHeight);
+        } else {
+            RoundRect(dc, 0, 0, fillRight(), height, cornerWidth, cornerHeight);
+        }
     }
     EndPaint(hwnd(), &paint);
     return 0;

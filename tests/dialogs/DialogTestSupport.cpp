@@ -258,12 +258,15 @@ int heightOf(const RECT& rect) { return rect.bottom - rect.top; }
 std::unique_ptr<Gdiplus::Bitmap> captureClient(HWND window) {
     const RECT client = clientRect(window);
     const common::WindowDc dc(window);
+    // A mirrored window's DC would mirror the copy as well; the picture is taken as seen.
+    SetLayout(dc.get(), 0);
     return capture(dc.get(), client.right, client.bottom);
 }
 
 std::unique_ptr<Gdiplus::Bitmap> captureWindow(HWND window) {
     const RECT rect = windowRect(window);
     const HDC dc = GetWindowDC(window);
+    SetLayout(dc, 0);
     auto picture = capture(dc, widthOf(rect), heightOf(rect));
     ReleaseDC(window, dc);
     return picture;

@@ -179,6 +179,21 @@ TEST_P(UninstallDialogWhileRunning, CannotBeClosed) {
 INSTANTIATE_TEST_SUITE_P(Attempts, UninstallDialogWhileRunning, ::testing::ValuesIn(closingAttempts),
                          [](const ::testing::TestParamInfo<AttemptCase>& info) { return info.param.name; });
 
+class UninstallDialogOnceFinished : public UninstallDialogTest, public ::testing::WithParamInterface<AttemptCase> {};
+
+// Alt+F4, the system menu's or the taskbar's Close end the finished dialog as Done does.
+TEST_P(UninstallDialogOnceFinished, ClosesAsDoneDoes) {
+    const INT_PTR result = run({
+        [this] { reportFromWorker([](UninstallDialog& view) { view.postFinished(); }); },
+        [this] { GetParam().attempt(dialog->hwnd()); },
+    });
+    EXPECT_EQ(result, IDOK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attempts, UninstallDialogOnceFinished,
+                         ::testing::Values(closingAttempts[4], closingAttempts[5], closingAttempts[6]),
+                         [](const ::testing::TestParamInfo<AttemptCase>& info) { return info.param.name; });
+
 TEST_F(UninstallDialogTest, EscapeClosesOnceFinished) {
     EXPECT_EQ(run(finishAndClose()), IDOK);
 }
@@ -292,6 +307,70 @@ TEST_F(UninstallDialogTest, SpaceOnTheBarNamesItAfterTheCurrentProgress) {
         finishAndClose()));
     UnhookWinEvent(hook);
     EXPECT_EQ(result, IDOK);
+}
+
+struct LiveRegionEvent {
+    HWND window;
+    std::wstring name;
+};
+
+std::vector<LiveRegionEvent> liveRegionEvents;
+
+void CALLBACK recordLiveRegionChange(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG childId, DWORD,
+                                     DWORD) {
+    if (event == EVENT_OBJECT_LIVEREGIONCHANGED && objectId == OBJID_CLIENT && childId == CHILDID_SELF) {
+        liveRegionEvents.push_back(LiveRegionEvent{window, windowText(window)});
+    }
+}
+
+TEST_F(UninstallDialogTest, AnnouncesEachProgressStepAndTheEndOnceAsLiveRegions) {
+    liveRegionEvents.clear();
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+                                               &recordLiveRegionChange, GetCurrentProcessId(), GetCurrentThreadId(),
+                                               WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    HWND statusWindow = nullptr;
+    const INT_PTR result = run({
+        [this] {
+            // A repeated and a refused value are no new step.
+            reportFromWorker([](UninstallDialog& view) {
+                view.postProgress(20);
+                view.postProgress(20);
+                view.postProgress(40);
+                view.postProgress(140);
+                view.postProgress(80);
+            });
+        },
+        [this, &statusWindow] {
+            for (HWND child = GetWindow(dialog->hwnd(), GW_CHILD); child != nullptr;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                if (windowText(child) == dialog->statusText()) {
+                    statusWindow = child;
+                }
+            }
+            reportFromWorker([](UninstallDialog& view) {
+                view.postFinished();
+                view.postFinished();
+            });
+        },
+        [] { dialogtest::pressKey(VK_ESCAPE); },
+    });
+    UnhookWinEvent(hook);
+    EXPECT_EQ(result, IDOK);
+
+    const std::vector<std::pair<std::wstring, bool>> expected = {
+        {L"20 percent complete", true}, {L"40 percent complete", true}, {L"80 percent complete", true},
+        {L"Talvo uninstalled", false}};
+    ASSERT_EQ(liveRegionEvents.size(), expected.size());
+    for (size_t index = 0; index < expected.size(); ++index) {
+        EXPECT_EQ(liveRegionEvents[index].name, expected[index].first) << index;
+        if (expected[index].second) {
+            EXPECT_EQ(liveRegionEvents[index].window, liveRegionEvents[0].window) << index;
+        } else {
+            EXPECT_NE(liveRegionEvents[index].window, liveRegionEvents[0].window);
+            EXPECT_EQ(liveRegionEvents[index].window, statusWindow);
+        }
+    }
 }
 
 TEST_F(UninstallDialogTest, TabLandsOnTheOneVisibleTarget) {

@@ -96,11 +96,11 @@ TEST_F(BuiltProgramTable, LinkTypeFallsBackToEnglishOnlyForLanguagesAfterIt) {
 }
 
 TEST_F(BuiltProgramTable, EveryLanguageOfTheUserLanguageTableLoadsAllUsedTexts) {
-    for (const std::string language : {"Arabic", "Bulgarian", "Catalan", "Chinese", "Chinese (Taiwan)", "Croatian",
-                                       "Czech", "Danish", "Dutch", "English", "French", "German", "Hungarian",
-                                       "Indonesian", "Italian", "Japanese", "Korean", "Norwegian", "Polish",
-                                       "Portuguese", "Romanian", "Russian", "Serbian", "Slovenian", "Spanish",
-                                       "Swedish", "Turkish", "Welsh"}) {
+    for (const std::string language :
+         {"Arabic", "Bulgarian", "Catalan", "Chinese", "Chinese (Taiwan)", "Croatian", "Czech", "Danish", "Dutch",
+          "English", "English (United Kingdom)", "French", "French (Canadian)", "German", "Hebrew", "Hungarian",
+          "Indonesian", "Italian", "Japanese", "Korean", "Norwegian", "Polish", "Portuguese", "Romanian", "Russian",
+          "Serbian", "Slovenian", "Spanish", "Spanish Latin America", "Swedish", "Turkish", "Welsh", "Ukrainian"}) {
         LocalizationEngine engine;
         ASSERT_TRUE(initializeFor(engine, language)) << language;
         for (const auto& [key, englishText] : usedEnglishTexts) {
@@ -115,7 +115,8 @@ TEST(ProgramResource, InitializeLoadsTheUsersTexts) {
     LocalizationEngine& engine = LocalizationEngine::instance();
     ASSERT_TRUE(engine.initialize());
     const nlohmann::json table = nlohmann::json::parse(localization_test::sourceTableText());
-    const std::string language = engine.getUserLanguageName();
+    const std::string language = engine.getLoadedLanguageName();
+    EXPECT_EQ(language, LocalizationEngine::tableLanguagesFor(engine.getUserLanguageName()).at(0));
     EXPECT_EQ(engine.getString("CancelButtonText"),
               withAppName(table.at(language).at("CancelButtonText").get<std::string>()));
 }

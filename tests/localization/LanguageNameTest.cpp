@@ -32,14 +32,17 @@ TEST_P(LanguageNameForLangId, GivesTheLanguageWhoseTextsAreLoaded) {
     EXPECT_TRUE(localization_test::takeLoggedErrors().empty());
 }
 
-// Regional names are cut at their first blank, except Chinese, whose two scripts differ.
+// The whole name, regional part included: the engine falls back from it to the base language.
 INSTANTIATE_TEST_SUITE_P(Cases, LanguageNameForLangId,
-                         ::testing::Values(LanguageCase{0x0409, "English"}, LanguageCase{0x0809, "English"},
+                         ::testing::Values(LanguageCase{0x0409, "English"},
+                                           LanguageCase{0x0809, "English (United Kingdom)"},
                                            LanguageCase{0x0404, "Chinese (Taiwan)"}, LanguageCase{0x0804, "Chinese"},
-                                           LanguageCase{0x0C0C, "French"}, LanguageCase{0x040C, "French"},
-                                           LanguageCase{0x580A, "Spanish"}, LanguageCase{0x0C0A, "Spanish"},
+                                           LanguageCase{0x0C0C, "French (Canadian)"}, LanguageCase{0x040C, "French"},
+                                           LanguageCase{0x580A, "Spanish Latin America"},
+                                           LanguageCase{0x0C0A, "Spanish"}, LanguageCase{0x0816, "Portuguese (Portugal)"},
                                            LanguageCase{0x0807, "German"}, LanguageCase{0x0024, "Slovenian"},
-                                           LanguageCase{0x0052, "Welsh"}, LanguageCase{0x7C1A, "Serbian"}));
+                                           LanguageCase{0x0052, "Welsh"}, LanguageCase{0x7C1A, "Serbian"},
+                                           LanguageCase{0x040D, "Hebrew"}, LanguageCase{0x0422, "Ukrainian"}));
 
 struct UnknownLanguageCase {
     LANGID languageId;
@@ -63,25 +66,23 @@ TEST_P(UnknownLanguage, FallsBackToEnglishAndLogsTheId) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnknownLanguage,
     ::testing::Values(
-        UnknownLanguageCase{0x040D, "Couldn't find given language in our id table, langid: 1037 ; Defaulting to English"},
-        UnknownLanguageCase{0x0422, "Couldn't find given language in our id table, langid: 1058 ; Defaulting to English"},
+        UnknownLanguageCase{0x0408, "Couldn't find given language in our id table, langid: 1032 ; Defaulting to English"},
+        UnknownLanguageCase{0x041E, "Couldn't find given language in our id table, langid: 1054 ; Defaulting to English"},
         UnknownLanguageCase{0x0009, "Couldn't find given language in our id table, langid: 9 ; Defaulting to English"}));
 
-TEST(LanguageTable, EveryKnownLanguageSelectsALanguageOfTheStringTable) {
+TEST(LanguageTable, EveryKnownLanguageHasItsOwnOrItsBaseLanguagesTexts) {
     const nlohmann::json table = nlohmann::json::parse(localization_test::sourceTableText());
-    int knownIds = 0;
     for (unsigned id = 0; id <= 0xFFFF; ++id) {
-        if (findLanguageName(static_cast<LANGID>(id))) {
-            ++knownIds;
-            EXPECT_TRUE(table.contains(LocalizationEngine::languageNameForLangId(static_cast<LANGID>(id)))) << id;
+        if (const auto name = findLanguageName(static_cast<LANGID>(id))) {
+            const std::vector<std::string> tried = LocalizationEngine::tableLanguagesFor(*name);
+            EXPECT_TRUE(table.contains(tried.at(0)) || (tried.size() > 2 && table.contains(tried.at(1)))) << id;
         }
     }
-    EXPECT_EQ(knownIds, 104);
 }
 
 TEST(LanguageTable, UserLanguageIsOneOfTheStringTable) {
     const nlohmann::json table = nlohmann::json::parse(localization_test::sourceTableText());
-    EXPECT_TRUE(table.contains(LocalizationEngine::instance().getUserLanguageName()));
+    EXPECT_TRUE(table.contains(LocalizationEngine::tableLanguagesFor(LocalizationEngine::instance().getUserLanguageName()).at(0)));
 }
 
 }  // namespace

@@ -111,10 +111,14 @@ TEST_F(LabelTest, PercentagesMayBreakAfterAnyDigit) {
     EXPECT_EQ(label->height, label->getLineHeight());
 }
 
-TEST_F(LabelTest, EmptyTextHasNoLinesAndNoHeight) {
+TEST_F(LabelTest, EmptyTextHasNoLinesAndNoHeightAndLogsNothing) {
+    uitest::clearLog();
     auto label = makeLabel(L"", 364);
     EXPECT_EQ(label->getLineCount(), 0);
     EXPECT_EQ(label->height, 0);
+    label->setText(L"", {});
+    EXPECT_TRUE(uitest::loggedMessages(ember::RootLoggerLevel::Error).empty());
+    EXPECT_TRUE(uitest::loggedMessages(ember::RootLoggerLevel::Warn).empty());
 }
 
 TEST_F(LabelTest, LabelWindowSitsWhereItsTextIsDrawn) {

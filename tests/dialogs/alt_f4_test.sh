@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Once the uninstall has finished, one Alt+F4 on the progress dialog ends the program as Done
+# does: exit code 0, everything removed, the own folder gone after the exit.
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/e2e-lib.sh"
+e2e_start_sandbox altf4
+
+plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
+start_uninstaller "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe"
+confirm="$(wait_for_dialog_window)"
+sleep 0.5
+send_key "$confirm" Return
+sleep 0.5
+progress="$(wait_for_dialog_window 200 "$confirm")"
+check "the progress dialog is shown" test -n "$progress"
+sleep 3
+screenshot_window "$progress" "$E2E_SHOTS/altf4-finished.png"
+send_key "$progress" alt+F4
+check "one Alt+F4 ends the program with exit code 0" wait_for_exit 15
+sleep 3   # the hidden command removes the emptied install folder a moment after the exit
+check "every listed item is gone" everything_removed
+check "the own folder is gone" is_absent "$TALVO_LOCAL/BrantEmber"
+check "the log holds the last lines of the run" log_has 'removeOwnFolder::$'
