@@ -34,6 +34,14 @@ RECT focusRectangleRow(HWND button) {
     return RECT{rect.left + 10, rect.top + 4, rect.right - 10, rect.top + 5};
 }
 
+// What Windows sends when the window moves to a monitor of another scale.
+void changeDpi(HWND dialog, int dpi, SIZE sizeAt96) {
+    const RECT window = dialogtest::windowRect(dialog);
+    const RECT suggested{window.left, window.top, window.left + MulDiv(sizeAt96.cx, dpi, 96),
+                         window.top + MulDiv(sizeAt96.cy, dpi, 96)};
+    SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
 class HighContrastDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { dialogtest::ensureUiEnvironment(); }
@@ -164,6 +172,47 @@ TEST_F(HighContrastDialogTest, ProgressDialogDropsGlowAndTintUnderHighContrast) 
          }});
     EXPECT_EQ(dialog->DoModal(nullptr), IDOK);
     EXPECT_EQ(script.stepsRun(), 6u);
+}
+
+TEST_F(HighContrastDialogTest, ControlsMadeAnewForAnotherDpiKeepTheSystemColours) {
+    using namespace dialogtest;
+    ConfirmDialog confirm(ConfirmDialogParams{text("UninstallConfirmContent"), text("UninstallButtonText"), true});
+    ModalScript confirmScript(
+        [&confirm] { return confirm.hwnd(); },
+        {[&] { changeTheme(confirm.hwnd(), &highcontrast::whitePalette, WM_SETTINGCHANGE); },
+         [&] { changeDpi(confirm.hwnd(), 144, SIZE{400, 188}); },
+         [&] {
+             auto picture = captureClient(confirm.hwnd());
+             EXPECT_EQ(pixelAt(*picture, 8, 180), systemColor(COLOR_WINDOW));
+             const RECT heading{27, 70, 570, 100};
+             EXPECT_TRUE(containsColor(*picture, heading, systemColor(COLOR_WINDOWTEXT)));
+             EXPECT_FALSE(containsColor(*picture, heading, RGB(0xF9, 0xF9, 0xF9)));
+             EXPECT_FALSE(containsColor(*picture, rectInParent(confirm.cancelButtonWindow()), RGB(0x95, 0x95, 0x95)));
+             pressKey(VK_ESCAPE);
+         }});
+    EXPECT_EQ(confirm.DoModal(nullptr), IDCANCEL);
+
+    auto progress = std::make_shared<UninstallDialog>();
+    progress->postProgress(40);
+    ModalScript progressScript(
+        [&progress] { return progress->hwnd(); },
+        {[&] { changeDpi(progress->hwnd(), 144, SIZE{416, 274}); },
+         [&] {
+             auto picture = captureClient(progress->hwnd());
+             EXPECT_EQ(pixelAt(*picture, 300, 30), systemColor(COLOR_WINDOW)) << "no glow";
+             const RECT bar = rectInParent(progress->progressBarWindow());
+             EXPECT_EQ(pixelAt(*picture, bar.left + 60, bar.top + 2), systemColor(COLOR_HIGHLIGHT));
+             progress->postFinished();
+         },
+         [&] {
+             auto picture = captureClient(progress->hwnd());
+             EXPECT_TRUE(containsColor(*picture, focusRectangleRow(progress->doneButtonWindow()),
+                                       systemColor(COLOR_BTNTEXT)));
+             EXPECT_FALSE(containsColor(*picture, rectInParent(progress->doneButtonWindow()),
+                                        RGB(0xF9, 0xF9, 0xF9)));
+             pressKey(VK_ESCAPE);
+         }});
+    EXPECT_EQ(progress->DoModal(nullptr), IDOK);
 }
 
 }  // namespace
