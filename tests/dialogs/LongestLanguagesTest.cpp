@@ -67,7 +67,8 @@ TEST(LongestLanguagesChild, BothDialogsShowEveryText) {
                                     const RECT action = inClient(confirm.hwnd(), confirm.actionButtonWindow());
                                     const RECT cancel = inClient(confirm.hwnd(), confirm.cancelButtonWindow());
                                     EXPECT_GE(action.left, DpiUtils::scale(18, dpi)) << language;
-                                    EXPECT_LE(action.right, cancel.left) << language;
+                                    // Whichever button painted first, the action button keeps its gap to Cancel.
+                                    EXPECT_EQ(cancel.left - action.right, DpiUtils::scale(8, dpi)) << language;
                                     EXPECT_GE(widthOf(action), static_cast<int>(captionWidth(
                                         text(isExeInstall ? "UninstallButtonText" : "OpenControlPanelButtonText"),
                                         DpiUtils::scale(16, dpi)))) << language;
