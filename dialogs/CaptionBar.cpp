@@ -8,13 +8,6 @@
 
 namespace {
 
-constexpr ArgbColor brightGlyph = 0xFFFFFFFF;
-constexpr ArgbColor dimGlyph = 0xFF7F7F7F;
-constexpr ArgbColor closeHot = 0xFFE81123;
-constexpr ArgbColor closeHotPressed = 0xFFF16F7A;
-constexpr ArgbColor minimizeHot = 0xFF4E4D53;
-constexpr ArgbColor minimizeHotPressed = 0xFF656469;
-
 bool contains(const RECT& rect, POINT point) {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
@@ -93,9 +86,12 @@ bool CaptionBar::looksActive() const { return GetFocus() != nullptr && active; }
 
 Gdiplus::Color CaptionBar::glyphColor(int part) const {
     if (!isEnabled(part)) {
-        return Gdiplus::Color(dimGlyph);
+        return Gdiplus::Color(colors.dimGlyph);
     }
-    return Gdiplus::Color(looksActive() || hotPart == part ? brightGlyph : dimGlyph);
+    if (hotPart == part) {
+        return Gdiplus::Color(pressed ? colors.hotPressedGlyph : colors.hotGlyph);
+    }
+    return Gdiplus::Color(looksActive() ? colors.brightGlyph : colors.dimGlyph);
 }
 
 Gdiplus::Color CaptionBar::partBackground(int part) const {
@@ -103,9 +99,9 @@ Gdiplus::Color CaptionBar::partBackground(int part) const {
         return Gdiplus::Color(transparentColor);
     }
     if (part == ClosePart) {
-        return Gdiplus::Color(pressed ? closeHotPressed : closeHot);
+        return Gdiplus::Color(pressed ? colors.closeHotPressed : colors.closeHot);
     }
-    return Gdiplus::Color(pressed ? minimizeHotPressed : minimizeHot);
+    return Gdiplus::Color(pressed ? colors.minimizeHotPressed : colors.minimizeHot);
 }
 
 void CaptionBar::paint(Gdiplus::Graphics& graphics) {
@@ -118,7 +114,7 @@ void CaptionBar::paint(Gdiplus::Graphics& graphics) {
     }
     const std::wstring& shownTitle = title;
     const auto font = createUiFont(static_cast<int>(fontSize), Gdiplus::FontStyleRegular);
-    Gdiplus::SolidBrush titleBrush(Gdiplus::Color(looksActive() ? brightGlyph : dimGlyph));
+    Gdiplus::SolidBrush titleBrush(Gdiplus::Color(looksActive() ? colors.brightGlyph : colors.dimGlyph));
     Gdiplus::StringFormat nearAligned;
     nearAligned.SetAlignment(Gdiplus::StringAlignmentNear);
     // Parts are hit-tested in the window's logical coordinates; when it is mirrored they are

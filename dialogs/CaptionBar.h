@@ -3,6 +3,8 @@
 // The dark strip at the top of the confirm dialog's client area: the title and the minimize and
 // close parts, painted by the dialog itself because the system caption is turned into client area.
 
+#include "webinstaller/DialogLook.h"
+
 #include <windows.h>
 #include <gdiplus.h>
 
@@ -16,6 +18,7 @@ public:
     CaptionBar(HWND window, int dpi, int heightAt96, int fontSize, bool minimizeShown, bool minimizeEnabled);
 
     void setTitle(const std::wstring& text);
+    void setColors(const webinstaller::CaptionColors& newColors) { colors = newColors; }
     void paint(Gdiplus::Graphics& graphics);
 
     // The part under `clientPoint`; a change of the hot part clears the press and repaints.
@@ -39,6 +42,7 @@ private:
     bool looksActive() const;
 
     HWND window;
+    webinstaller::CaptionColors colors = webinstaller::standardDialogLook().caption;
     int hotPart = NoPart;
     bool pressed = false;
     bool active = true;

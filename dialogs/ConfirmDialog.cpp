@@ -75,6 +75,7 @@ void ConfirmDialog::build(int dpi) {
     screenReader->setLocalizedControlType(actionButton->hwnd(), text("ControlTypeButton"));
     screenReader->setLocalizedControlType(cancelButton->hwnd(), text("ControlTypeButton"));
     screenReader->setLocalizedControlType(hwnd(), L"");
+    followSystemLook();
 }
 
 void ConfirmDialog::applyDpi(int dpi) {
@@ -95,6 +96,13 @@ void ConfirmDialog::applyDpi(int dpi) {
     } else if (actionFocused) {
         focusCycle.focusTarget(actionButton->hwnd());
     }
+}
+
+void ConfirmDialog::applyLook() {
+    titleLabel->setTextColor(look.headingText);
+    contentLabel->setTextColor(look.bodyText);
+    actionButton->setLook(look.primaryButton);
+    cancelButton->setLook(look.secondaryButton);
 }
 
 void ConfirmDialog::createLabels(int dpi) {

@@ -63,6 +63,7 @@ private:
     void applyDpi(int dpi);
     void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
     void closeFromCaption() { EndDialog(IDCANCEL); }
+    void applyLook();
 
     std::shared_ptr<webinstaller::Label> titleLabel;
     std::shared_ptr<webinstaller::Label> contentLabel;

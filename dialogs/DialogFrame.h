@@ -6,12 +6,15 @@
 // supplies, as friend members:
 //   void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
 //   void closeFromCaption();  // the caption strip's close part was clicked
+//   void applyLook();         // give the controls the colours of `look`
 //   void applyDpi(int dpi);   // lay everything out again at a new DPI
+// and calls followSystemLook() once its controls exist.
 
 #include "dialogs/BackBuffer.h"
 #include "dialogs/CaptionBar.h"
 #include "dialogs/FocusCycle.h"
 #include "webinstaller/ColorScheme.h"
+#include "webinstaller/DialogLook.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/FramelessCaption.h"
 #include "webinstaller/ReadingDirection.h"
@@ -39,6 +42,9 @@ public:
             {WM_NCLBUTTONDOWN, &DialogFrame::onNcLeftButtonDown},
             {WM_NCLBUTTONUP, &DialogFrame::onNcLeftButtonUp},
             {WM_NCMOUSELEAVE, &DialogFrame::onNcMouseLeave},
+            {WM_SETTINGCHANGE, &DialogFrame::onSystemLookChanged},
+            {WM_THEMECHANGED, &DialogFrame::onSystemLookChanged},
+            {WM_SYSCOLORCHANGE, &DialogFrame::onSystemLookChanged},
             {WM_DPICHANGED, &DialogFrame::onDpiChanged},
         };
         return windowing::MessageMap<DialogFrame>(entries);
@@ -52,6 +58,17 @@ protected:
     // Null when the dialog paints no caption strip: then the whole window drags.
     std::unique_ptr<CaptionBar> captionBar;
     FocusCycle focusCycle;
+    webinstaller::DialogLook look = webinstaller::standardDialogLook();
+
+    // Takes the look the system asks for now (High Contrast or not) and repaints everything.
+    void followSystemLook() {
+        look = webinstaller::currentDialogLook();
+        if (captionBar) {
+            captionBar->setColors(look.caption);
+        }
+        self().applyLook();
+        RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
 
     // Mirrors the dialog for a right-to-left language, as Windows mirrors such windows: child
     // windows created afterwards are placed and drawn from the right. Call before creating them.
@@ -117,7 +134,7 @@ private:
             {
                 Gdiplus::Graphics graphics(&backBuffer.forClient(client));
                 graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-                Gdiplus::SolidBrush background{Gdiplus::Color(dialogBackgroundColor)};
+                Gdiplus::SolidBrush background{Gdiplus::Color(look.background)};
                 graphics.FillRectangle(&background, 0, 0, client.right, client.bottom);
                 self().paintContent(graphics, client);
                 if (captionBar) {
@@ -228,6 +245,15 @@ private:
         captionBar->setPressed(false);
         captionBar->setHotPart(CaptionBar::NoPart);
         captionBar->invalidate();
+        return 0;
+    }
+
+    // Sent when High Contrast or the system colours change; the default processing still runs.
+    LRESULT onSystemLookChanged(UINT, WPARAM, LPARAM, bool& handled) {
+        if (webinstaller::currentDialogLook() != look) {
+            followSystemLook();
+        }
+        handled = false;
         return 0;
     }
 

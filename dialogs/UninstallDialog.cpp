@@ -6,6 +6,7 @@
 #include "localization/LocalizationEngine.h"
 #include "dialogs/UninstallMessages.h"
 #include "webinstaller/ColorScheme.h"
+#include "webinstaller/ArtworkDrawing.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/Drawing.h"
 #include "webinstaller/GlowBitmap.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr ArgbColor percentageColor = 0xFF64B4FA;
-constexpr ArgbColor titleColor = 0xFFFFFFFF;
 constexpr COLORREF barFillColor = RGB(100, 180, 250);
 constexpr COLORREF barTrackColor = RGB(143, 143, 143);
 
@@ -124,6 +124,7 @@ LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     annotate();
     setAccessibleNames();
     focusCycle.focusCurrent();
+    followSystemLook();
 
     // The worker may have reported before this window existed; the dialog catches up now.
     for (const NotificationPort::Notification& notification : notifications.open(hwnd())) {
@@ -211,6 +212,7 @@ void UninstallDialog::applyDpi(int dpi) {
 
     layOut(dpi);
     createControls(dpi);
+    applyLook();
     statusLabel->setText(status, {});
     percentLabel->setText(percentage, {});
     progressBar->setValue(value);
@@ -242,6 +244,13 @@ void UninstallDialog::createArtwork() {
     finishedImage = loadPngResource(IDR_FINISHED_IMAGE);
 }
 
+void UninstallDialog::applyLook() {
+    statusLabel->setTextColor(look.headingText);
+    percentLabel->setTextColor(look.accentText);
+    progressBar->setColors(look.barFill, look.barTrack, look.barTrackOutline);
+    doneButton->setLook(look.primaryButton);
+}
+
 void UninstallDialog::setAccessibleNames() {
     SetWindowTextW(progressBar->hwnd(),
                    joinStrings({text("UninstallingText"), percentText(0), text("ProgressInitialAnnouncement")}, L",")
@@ -265,15 +274,18 @@ void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& clie
     graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
     const bool finished = isFinished();
     const RECT wholeClient{0, 0, client.right, client.bottom};
-    drawImageInto(graphics, (finished ? finishedGlow : progressGlow).get(), wholeClient);
-    drawImageAt(graphics, (finished ? finishedImage : progressImage).get(), imageRect, client);
+    if (look.drawGlow) {
+        drawImageInto(graphics, (finished ? finishedGlow : progressGlow).get(), wholeClient);
+    }
+    drawArtwork(graphics, (finished ? finishedImage : progressImage).get(), onScreen(imageRect, client),
+                look.artworkColor);
     if (finished) {
         drawControl(graphics, *doneButton, client);
     }
 
     const std::wstring& title = titleText;
     const auto titleFont = createUiFont(fontSizes.extraSmall, Gdiplus::FontStyleRegular);
-    Gdiplus::SolidBrush titleBrush{Gdiplus::Color(titleColor)};
+    Gdiplus::SolidBrush titleBrush{Gdiplus::Color(look.titleText)};
     Gdiplus::StringFormat nearAligned;
     nearAligned.SetAlignment(Gdiplus::StringAlignmentNear);
     drawTextFromStart(graphics, title, *titleFont, titleBrush,

@@ -73,6 +73,7 @@ private:
     void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
     // The progress dialog paints no caption strip.
     void closeFromCaption() {}
+    void applyLook();
 
     std::shared_ptr<webinstaller::Label> percentLabel;
     std::shared_ptr<webinstaller::Label> statusLabel;

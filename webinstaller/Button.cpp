@@ -28,6 +28,8 @@ Button::Button(HWND parent, const std::wstring& text, int fontSize, const ColorS
       faceHover(scheme.buttonFaceHover),
       facePressed(scheme.buttonFacePressed),
       border(scheme.buttonBorder),
+      textHoverColor(scheme.buttonText),
+      textPressedColor(scheme.buttonText),
       dpi(dpi),
       bold(bold) {
     marginRight = DpiUtils::scale(marginRight, dpi);
@@ -49,6 +51,23 @@ void Button::invalidate() {
     InvalidateRect(hwnd(), nullptr, TRUE);
     const RECT inParent{x, y, x + width, y + height};
     InvalidateRect(parent, &inParent, TRUE);
+}
+
+void Button::setLook(const ButtonLook& look) {
+    textColor = look.colors.buttonText;
+    face = look.colors.buttonFace;
+    faceHover = look.colors.buttonFaceHover;
+    facePressed = look.colors.buttonFacePressed;
+    border = look.colors.buttonBorder;
+    focusColor = look.focusColor;
+    textHoverColor = look.textHover;
+    textPressedColor = look.textPressed;
+    alwaysOutlined = look.outlined;
+    focusRectangle = look.focusRectangle;
+    outlinePen = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(textColor), 1.0f);
+    borderPen = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(border), 1.0f);
+    focusPen = std::make_unique<Gdiplus::Pen>(Gdiplus::Color(focusColor), 2.0f);
+    invalidate();
 }
 
 LRESULT Button::onCreate(UINT, WPARAM, LPARAM, bool&) {
@@ -119,6 +138,7 @@ std::unique_ptr<Gdiplus::Bitmap> Button::render() const {
     }
 
     const ArgbColor faceColor = pressed ? facePressed : (hover ? faceHover : face);
+    const ArgbColor stateTextColor = pressed ? textPressedColor : (hover ? textHoverColor : textColor);
 
     // Straight top and bottom edges, elliptical ends spanning the whole height.
     const int shapeHeight = height - inset;
@@ -132,20 +152,39 @@ std::unique_ptr<Gdiplus::Bitmap> Button::render() const {
 
     Gdiplus::SolidBrush faceBrush{Gdiplus::Color(faceColor)};
     graphics.FillPath(&faceBrush, &shape);
-    if (focused) {
+    if (focused && focusRectangle) {
+        drawFocusRectangle(graphics, shape, stateTextColor);
+    } else if (focused) {
         graphics.DrawPath(focusPen.get(), &shape);
-    } else if (drawBorder) {
+    } else if (drawBorder || alwaysOutlined) {
         graphics.DrawPath(borderPen.get(), &shape);
     }
 
     const auto font = createUiFont(fontSize, uiFontStyle(bold));
-    Gdiplus::SolidBrush textBrush{Gdiplus::Color(textColor)};
+    Gdiplus::SolidBrush textBrush{Gdiplus::Color(stateTextColor)};
     const int textTopTwice = height - fontSize - (2 * fontSize) / 5 - 1;
     const Gdiplus::PointF origin(static_cast<Gdiplus::REAL>(paddingX), static_cast<Gdiplus::REAL>(textTopTwice) * 0.5f);
     drawTextFromStart(graphics, text, *font, textBrush, origin, static_cast<float>(width), isMirrored(parent),
                       Gdiplus::StringFormat::GenericTypographic());
     graphics.Flush();
     return rendering;
+}
+
+void Button::drawFocusRectangle(Gdiplus::Graphics& graphics, const Gdiplus::GraphicsPath& shape,
+                                ArgbColor color) const {
+    // A thick outline in the face's own text colour, and a dotted rectangle inside the ends.
+    Gdiplus::Pen outline(Gdiplus::Color(color), 2.0f);
+    graphics.DrawPath(&outline, &shape);
+    const int shapeHeight = height - inset;
+
+    const int insideX = cornerWidth / 4;
+    const int insideY = DpiUtils::scale(4, dpi);
+    Gdiplus::Pen dotted(Gdiplus::Color(color), 1.0f);
+    dotted.SetDashStyle(Gdiplus::DashStyleDot);
+    // Smoothing would spread each dot over two pixels at half strength.
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+    graphics.DrawRectangle(&dotted, insideX, insideY, width - inset - 2 * insideX, shapeHeight - 2 * insideY);
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
 }
 
 void Button::activate() {

@@ -5,6 +5,7 @@
 // dialog draws at (x, y, width, height) in its own paint.
 
 #include "webinstaller/ColorScheme.h"
+#include "webinstaller/DialogLook.h"
 #include "webinstaller/Drawing.h"
 #include "webinstaller/PressableControl.h"
 #include "windowing/WindowImpl.h"
@@ -31,6 +32,9 @@ public:
 
     // Forces a new rendering and placement, and repaints the button's rectangle in the parent.
     void invalidate();
+
+    // Takes new colours, for instance when a High Contrast theme is turned on or off.
+    void setLook(const ButtonLook& look);
 
     // Placement, written by the dialog before the first paint.
     int marginRight = 20;
@@ -62,6 +66,7 @@ private:
     void applyAutoWidth(const Gdiplus::Graphics& graphics);
     void placeInParent();
     std::unique_ptr<Gdiplus::Bitmap> render() const;
+    void drawFocusRectangle(Gdiplus::Graphics& graphics, const Gdiplus::GraphicsPath& shape, ArgbColor color) const;
 
     std::unique_ptr<Gdiplus::Pen> outlinePen;
     std::unique_ptr<Gdiplus::Pen> borderPen;
@@ -77,6 +82,10 @@ private:
     ArgbColor facePressed;
     ArgbColor border;
     ArgbColor focusColor = focusOutlineColor;
+    ArgbColor textHoverColor;
+    ArgbColor textPressedColor;
+    bool alwaysOutlined = false;
+    bool focusRectangle = false;
     int dpi;
     int paddingX = 10;
     int cornerWidth = 30;

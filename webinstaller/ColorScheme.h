@@ -13,6 +13,8 @@ struct ColorScheme {
     ArgbColor buttonFaceHover;
     ArgbColor buttonFacePressed;
     ArgbColor buttonBorder;
+
+    bool operator==(const ColorScheme&) const = default;
 };
 
 // Light face with dark text: the action a dialog offers.

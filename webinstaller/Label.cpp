@@ -78,6 +78,16 @@ void Label::setText(const std::wstring& newText, const std::vector<LinkSpec>& ne
     InvalidateRect(parent, &inParent, TRUE);
 }
 
+void Label::setTextColor(ArgbColor color) {
+    textColor = color;
+    textBrush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(textColor));
+    // The text already holds the links' masked texts, so the last placement is laid out again.
+    layOut(std::vector<PlacedLink>(laidOutLinks));
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    const RECT inParent{x, y, x + width, y + height};
+    InvalidateRect(parent, &inParent, TRUE);
+}
+
 std::vector<Label::PlacedLink> Label::replaceLinkPlaceholders() {
     std::vector<PlacedLink> placedLinks;
     for (size_t index = 0; index < linkSpecs.size(); ++index) {
@@ -95,6 +105,7 @@ std::vector<Label::PlacedLink> Label::replaceLinkPlaceholders() {
 
 void Label::layOut(const std::vector<PlacedLink>& placedLinks) {
     destroyLinks();
+    laidOutLinks = placedLinks;
     if (text.empty()) {
         // Nothing to draw: no bitmap, and no drawing surface that could refuse anti-aliasing.
         lines.clear();

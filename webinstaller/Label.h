@@ -36,6 +36,9 @@ public:
     // Lays the new text out and repaints the label's rectangle in the parent.
     void setText(const std::wstring& text, const std::vector<LinkSpec>& linkSpecs);
 
+    // Renders the same text again in a new colour, for instance when High Contrast changes.
+    void setTextColor(ArgbColor color);
+
     // The text as laid out, placeholders replaced by the links' display texts.
     const std::wstring& getText() const { return text; }
     const std::vector<std::shared_ptr<Link>>& getLinks() const { return links; }
@@ -71,6 +74,7 @@ private:
     std::wstring text;
     std::vector<std::shared_ptr<Link>> links;
     std::vector<LinkSpec> linkSpecs;
+    std::vector<PlacedLink> laidOutLinks;
     ArgbColor textColor;
     bool bold;
     int fontSize;

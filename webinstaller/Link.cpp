@@ -1,17 +1,11 @@
 #include "webinstaller/Link.h"
 
 #include "logging/Log.h"
+#include "webinstaller/DialogLook.h"
 
 #include <shellapi.h>
 
 namespace webinstaller {
-
-namespace {
-
-constexpr ArgbColor linkTextColor = 0xFF0000FF;
-constexpr ArgbColor linkBackgroundColor = 0xFF000000;
-
-}  // namespace
 
 windowing::MessageMap<Link> Link::messageMap() {
     static constexpr windowing::MessageEntry<Link> entries[] = {
@@ -29,8 +23,10 @@ Link::Link(HWND parent, const wchar_t* text, const wchar_t* target, int x, int y
 void Link::invalidate() { InvalidateRect(hwnd(), nullptr, TRUE); }
 
 LRESULT Link::onCreate(UINT, WPARAM, LPARAM, bool&) {
-    textBrush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(linkTextColor));
-    backgroundBrush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(linkBackgroundColor));
+    // Links are made anew with each layout of their label, so they follow a change of look.
+    const DialogLook look = currentDialogLook();
+    textBrush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(look.linkText));
+    backgroundBrush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(look.linkBackground));
     return 0;
 }
 

@@ -21,6 +21,7 @@ ProgressBar::ProgressBar(HWND parent, COLORREF fillColor, COLORREF trackColor, i
                          int width, int height, int cornerWidth, int cornerHeight, int x, int y)
     : fillColor(fillColor),
       trackColor(trackColor),
+      trackOutlineColor(trackColor),
       cornerWidth(cornerWidth),
       cornerHeight(cornerHeight),
       parent(parent),
@@ -52,11 +53,23 @@ int ProgressBar::fillRight() const {
     return static_cast<int>(std::lround(static_cast<double>(value - minimum) * width / (maximum - minimum)));
 }
 
-LRESULT ProgressBar::onCreate(UINT, WPARAM, LPARAM, bool&) {
+void ProgressBar::setColors(COLORREF fill, COLORREF track, COLORREF trackOutline) {
+    fillColor = fill;
+    trackColor = track;
+    trackOutlineColor = trackOutline;
+    createDrawingObjects();
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void ProgressBar::createDrawingObjects() {
     fillPen.reset(CreatePen(PS_SOLID, 1, fillColor));
     fillBrush.reset(CreateSolidBrush(fillColor));
-    trackPen.reset(CreatePen(PS_SOLID, 1, trackColor));
+    trackPen.reset(CreatePen(PS_SOLID, 1, trackOutlineColor));
     trackBrush.reset(CreateSolidBrush(trackColor));
+}
+
+LRESULT ProgressBar::onCreate(UINT, WPARAM, LPARAM, bool&) {
+    createDrawingObjects();
     return 0;
 }
 

@@ -23,6 +23,9 @@ public:
     void setValue(int value);
     int getValue() const { return value; }
 
+    // New colours, for instance when High Contrast changes; the track's outline may differ from it.
+    void setColors(COLORREF fill, COLORREF track, COLORREF trackOutline);
+
     // Right edge of the fill, in pixels from the bar's left edge.
     int fillRight() const;
 
@@ -33,6 +36,7 @@ private:
     LRESULT onDestroy(UINT, WPARAM, LPARAM, bool&);
     LRESULT onPaint(UINT, WPARAM, LPARAM, bool&);
     LRESULT onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&);
+    void createDrawingObjects();
 
     UniquePen fillPen;
     common::UniqueBrush fillBrush;
@@ -40,6 +44,7 @@ private:
     common::UniqueBrush trackBrush;
     COLORREF fillColor;
     COLORREF trackColor;
+    COLORREF trackOutlineColor;
     int cornerWidth;
     int cornerHeight;
     HWND parent;
