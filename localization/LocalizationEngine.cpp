@@ -45,6 +45,7 @@ bool LocalizationEngine::initialize(const TableReader& readTable, const Language
         loadedLanguageName.clear();
     }
     initialized = result;
+    missingTableReported = false;
     return result;
 }
 
@@ -117,7 +118,10 @@ bool LocalizationEngine::loadTable(const std::string& tableText, const LanguageN
 
 std::wstring LocalizationEngine::getString(const std::string& key) const {
     if (!initialized) {
-        LOG_ERROR("Localization engine is not initialized, pls call initialize() first!");
+        if (!missingTableReported) {
+            missingTableReported = true;
+            LOG_ERROR("Localization engine is not initialized, pls call initialize() first!");
+        }
         return std::wstring();
     }
     const auto found = translations.find(toWide(toLowerAscii(key)));

@@ -54,4 +54,6 @@ private:
     std::map<std::wstring, std::wstring> translations;
     std::string loadedLanguageName;
     bool initialized = false;
+    // Every text a dialog asks for would otherwise repeat the same line on each repaint.
+    mutable bool missingTableReported = false;
 };

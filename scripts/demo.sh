@@ -54,7 +54,12 @@ sleep 3   # the hidden command removes the emptied install folder a moment after
 echo "After:"
 show_installation_state
 moved="$(ls "$TALVO_TEMP" | grep -E '^TVO[0-9A-Fa-f]*\.tmp$' || true)"
-[ -n "$moved" ] && echo "  The uninstaller's own file now sits in %TEMP%: $moved"
+# The hidden command deletes the uninstaller's moved file once the program has ended.
+if [ -n "$moved" ]; then
+    echo "  Still in %TEMP%: $moved"
+else
+    echo "  Nothing of the uninstaller is left in %TEMP%"
+fi
 # The sandbox goes when the demonstration ends; its log is kept beside the screenshots.
 if [ -f "$TALVO_LOG" ]; then
     cp "$TALVO_LOG" "$shots/current_log.txt"

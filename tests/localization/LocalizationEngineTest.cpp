@@ -159,7 +159,9 @@ TEST_F(LocalizationEngineTest, TextThatIsNotAStringIsSkippedAndTheRestLoads) {
     EXPECT_EQ(localization_test::takeLoggedErrors(), std::vector<std::string>{notDefinedError});
 }
 
-TEST_F(LocalizationEngineTest, LookupBeforeInitializeLogsAndGivesEmptyText) {
+TEST_F(LocalizationEngineTest, LookupsBeforeInitializeLogOnceAndGiveEmptyText) {
+    EXPECT_EQ(engine.getString("CancelButtonText"), L"");
+    EXPECT_EQ(engine.getString("UninstallButtonText"), L"");
     EXPECT_EQ(engine.getString("CancelButtonText"), L"");
     EXPECT_EQ(localization_test::takeLoggedErrors(), std::vector<std::string>{notInitializedError});
 }
@@ -167,6 +169,7 @@ TEST_F(LocalizationEngineTest, LookupBeforeInitializeLogsAndGivesEmptyText) {
 TEST_F(LocalizationEngineTest, FailedInitializeAfterSuccessLeavesTheEngineUninitialized) {
     ASSERT_TRUE(engine.initialize(tableOf(smallTable), languageOf("English")));
     EXPECT_FALSE(engine.initialize(tableOf(std::nullopt), languageOf("English")));
+    EXPECT_EQ(engine.getString("CancelButtonText"), L"");
     EXPECT_EQ(engine.getString("CancelButtonText"), L"");
     EXPECT_EQ(localization_test::takeLoggedErrors(), std::vector<std::string>{notInitializedError});
 }

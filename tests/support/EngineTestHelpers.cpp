@@ -1,6 +1,7 @@
 #include "tests/support/EngineTestHelpers.h"
 
 #include "common/StringUtils.h"
+#include "uninstaller/ProtocolHandlers.h"
 
 #include <atomic>
 #include <cstring>
@@ -221,6 +222,18 @@ std::vector<std::wstring> folderEntries(const std::wstring& folder) {
 bool isFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::vector<std::wstring> productTreeKeys() {
+    std::vector<std::wstring> keys{L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo"};
+    for (const auto& name : getProtocolHandlerNames()) {
+        keys.push_back(L"SOFTWARE\\Classes\\" + name);
+    }
+    keys.push_back(L"SOFTWARE\\Brant Ember Native");
+    keys.push_back(L"SOFTWARE\\Brant\\Ember");
+    keys.push_back(L"SOFTWARE\\Microsoft\\Internet Explorer\\ProtocolExecute\\talvo");
+    keys.push_back(L"Software\\Brant Systems, Inc.\\Talvo Teams");
+    return keys;
 }
 
 }  // namespace engine_testing

@@ -89,4 +89,7 @@ long long fileSize(const std::wstring& path);
 std::vector<std::wstring> folderEntries(const std::wstring& folder);
 bool isFolder(const std::wstring& path);
 
+// The HKCU keys that the exe uninstall removes as whole trees (the Run value aside).
+std::vector<std::wstring> productTreeKeys();
+
 }  // namespace engine_testing

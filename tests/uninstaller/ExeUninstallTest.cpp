@@ -4,7 +4,6 @@
 #include "tests/support/RegistryOverride.h"
 #include "tests/support/TempFolder.h"
 #include "uninstaller/ExeUninstall.h"
-#include "uninstaller/ProtocolHandlers.h"
 #include "uninstaller/Registry.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +28,6 @@ const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\R
 const wchar_t* const kClientSettingsKey = L"SOFTWARE\\Brant\\Ember";
 const wchar_t* const kMachineUpgradeCode =
     L"SOFTWARE\\Classes\\Installer\\UpgradeCodes\\6D8F0A2C4E6B8D0F1A3C5E7B9D1F3A5C";
-
-std::vector<std::wstring> removedTreeKeys() {
-    std::vector<std::wstring> keys{L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo"};
-    for (const auto& name : getProtocolHandlerNames()) {
-        keys.push_back(L"SOFTWARE\\Classes\\" + name);
-    }
-    keys.push_back(L"SOFTWARE\\Brant Ember Native");
-    keys.push_back(kClientSettingsKey);
-    keys.push_back(L"SOFTWARE\\Microsoft\\Internet Explorer\\ProtocolExecute\\talvo");
-    keys.push_back(L"Software\\Brant Systems, Inc.\\Talvo Teams");
-    return keys;
-}
 
 const wchar_t* const kRemovedFolders[] = {L"Programs\\Brant Ember", L"BrantEmberLauncher", L"BrantEmberLauncher_arm",
                                           L"BrantEmber", L"BrantTalvoLauncher"};
@@ -73,7 +60,7 @@ protected:
 };
 
 TEST_F(ExeUninstallTest, APlantedInstallationIsRemovedAndItsNeighboursStay) {
-    for (const auto& key : removedTreeKeys()) {
+    for (const auto& key : engine_testing::productTreeKeys()) {
         setRegistryString(HKEY_CURRENT_USER, key + L"\\Nested", L"Value", L"planted");
     }
     setRegistryString(HKEY_CURRENT_USER, kRunKey, L"BrantEmber", L"C:\\client.exe");
@@ -95,7 +82,7 @@ TEST_F(ExeUninstallTest, APlantedInstallationIsRemovedAndItsNeighboursStay) {
 
     EXPECT_EQ(runUninstall(), (std::vector<std::wstring>{L"20", L"40", L"80"}));
 
-    for (const auto& key : removedTreeKeys()) {
+    for (const auto& key : engine_testing::productTreeKeys()) {
         EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, key)) << toNarrow(key);
     }
     EXPECT_FALSE(registryValueExists(HKEY_CURRENT_USER, kRunKey, L"BrantEmber"));

@@ -7,7 +7,6 @@
 #include "tests/support/TempFolder.h"
 #include "uninstaller/MsiProductCode.h"
 #include "uninstaller/ProductRemnants.h"
-#include "uninstaller/ProtocolHandlers.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +28,6 @@ using uninstaller::findRemainingProductItems;
 
 const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t* const kClientSettingsKey = L"SOFTWARE\\Brant\\Ember";
-
-std::vector<std::wstring> productKeys() {
-    std::vector<std::wstring> keys{L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo"};
-    for (const auto& name : getProtocolHandlerNames()) {
-        keys.push_back(L"SOFTWARE\\Classes\\" + name);
-    }
-    keys.push_back(L"SOFTWARE\\Brant Ember Native");
-    keys.push_back(kClientSettingsKey);
-    keys.push_back(L"SOFTWARE\\Microsoft\\Internet Explorer\\ProtocolExecute\\talvo");
-    keys.push_back(L"Software\\Brant Systems, Inc.\\Talvo Teams");
-    return keys;
-}
 
 std::shared_ptr<testing_support::CapturingLogger> leftBehindLines() {
     static const auto sink = [] {
@@ -70,7 +57,7 @@ protected:
 };
 
 TEST_F(ProductRemnants, NamesEveryKeyValueFileAndEmptiedFolderThatIsStillThere) {
-    for (const auto& key : productKeys()) {
+    for (const auto& key : engine_testing::productTreeKeys()) {
         createRegistryKey(HKEY_CURRENT_USER, key);
     }
     setRegistryString(HKEY_CURRENT_USER, kRunKey, L"BrantEmber", L"C:\\client.exe");
@@ -83,7 +70,7 @@ TEST_F(ProductRemnants, NamesEveryKeyValueFileAndEmptiedFolderThatIsStillThere) 
     writeTextFile(folders.programs + L"\\Talvo\\Talvo.lnk", "x");
 
     std::vector<std::wstring> expected;
-    for (const auto& key : productKeys()) {
+    for (const auto& key : engine_testing::productTreeKeys()) {
         expected.push_back(L"HKCU\\" + key);
     }
     expected.push_back(std::wstring(L"HKCU\\") + kRunKey + L", value BrantEmber");
