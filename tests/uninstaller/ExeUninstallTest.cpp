@@ -1,8 +1,7 @@
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "tests/support/EngineTestHelpers.h"
-#include "tests/support/RegistryOverride.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ScratchUserTest.h"
 #include "uninstaller/ExeUninstall.h"
 #include "uninstaller/Registry.h"
 
@@ -39,10 +38,8 @@ public:
     std::vector<std::wstring> reports;
 };
 
-class ExeUninstallTest : public ::testing::Test {
+class ExeUninstallTest : public engine_testing::ScratchUserTest {
 protected:
-    void SetUp() override { engine_testing::redirectShellFolders(folders); }
-
     std::vector<std::wstring> runUninstall() {
         auto procedure = std::make_shared<uninstaller::ExeUninstall>();
         auto observer = std::make_shared<RecordingCallback>();
@@ -50,13 +47,6 @@ protected:
         procedure->uninstall(uninstaller::UninstallThreadParams{});
         return observer->reports;
     }
-
-    std::wstring local(const std::wstring& relative) const { return folders.localAppData + L"\\" + relative; }
-
-    testing_support::TempFolder root;
-    testing_support::RegistryOverride registry;
-    engine_testing::UserFolders folders = engine_testing::createUserFolders(root.child(L"user"));
-    engine_testing::ScopedEnvironmentVariable temp{L"TMP", folders.temp};
 };
 
 TEST_F(ExeUninstallTest, APlantedInstallationIsRemovedAndItsNeighboursStay) {

@@ -3,8 +3,7 @@
 #include "logging/RootLogger.h"
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/EngineTestHelpers.h"
-#include "tests/support/RegistryOverride.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ScratchUserTest.h"
 #include "uninstaller/MsiProductCode.h"
 #include "uninstaller/ProductRemnants.h"
 
@@ -38,20 +37,15 @@ std::shared_ptr<testing_support::CapturingLogger> leftBehindLines() {
     return sink;
 }
 
-class ProductRemnants : public ::testing::Test {
+class ProductRemnants : public engine_testing::ScratchUserTest {
 protected:
     void SetUp() override {
-        engine_testing::redirectShellFolders(folders);
+        ScratchUserTest::SetUp();
         desktop = getSpecialFolderPath(CSIDL_DESKTOP);
         ASSERT_FALSE(desktop.empty());
     }
     void TearDown() override { DeleteFileW((desktop + L"\\Talvo.lnk").c_str()); }
 
-    std::wstring local(const std::wstring& relative) const { return folders.localAppData + L"\\" + relative; }
-
-    testing_support::TempFolder root;
-    testing_support::RegistryOverride registry;
-    engine_testing::UserFolders folders = engine_testing::createUserFolders(root.child(L"user"));
     // The shell keeps the first desktop path it finds for the whole process.
     std::wstring desktop;
 };

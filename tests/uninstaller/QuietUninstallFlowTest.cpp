@@ -3,8 +3,7 @@
 #include "logging/RootLogger.h"
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/EngineTestHelpers.h"
-#include "tests/support/RegistryOverride.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ScratchUserTest.h"
 #include "uninstaller/QuietUninstallFlow.h"
 #include "uninstaller/Registry.h"
 #include "uninstaller/RunApplication.h"
@@ -39,10 +38,10 @@ std::shared_ptr<testing_support::CapturingLogger> flowLines() {
     return sink;
 }
 
-class QuietUninstallFlow : public ::testing::Test {
+class QuietUninstallFlow : public engine_testing::ScratchUserTest {
 protected:
     void SetUp() override {
-        engine_testing::redirectShellFolders(folders);
+        ScratchUserTest::SetUp();
         flowLines()->clear();
     }
 
@@ -53,13 +52,6 @@ protected:
         ember::drainLogQueue(std::chrono::seconds(10));
         return exitCode;
     }
-
-    std::wstring local(const std::wstring& relative) const { return folders.localAppData + L"\\" + relative; }
-
-    testing_support::TempFolder root;
-    testing_support::RegistryOverride registry;
-    engine_testing::UserFolders folders = engine_testing::createUserFolders(root.child(L"user"));
-    engine_testing::ScopedEnvironmentVariable temp{L"TMP", folders.temp};
 };
 
 TEST_F(QuietUninstallFlow, EndsWith1618AndChangesNothingWhileAnotherFlowHoldsTheMutex) {
