@@ -103,8 +103,9 @@ LRESULT Button::onPaint(UINT, WPARAM, LPARAM, bool&) {
 
 void Button::applyAutoWidth(const Gdiplus::Graphics& graphics) {
     const auto font = createUiFont(fontSize, uiFontStyle(bold));
-    const Gdiplus::RectF box = measureText(graphics, text, *font, Gdiplus::StringFormat::GenericTypographic());
-    const int newWidth = static_cast<int>(box.Width) + 2 * paddingX;
+    const float textWidth = textWidthFromStart(graphics, text, *font, isMirrored(parent),
+                                               Gdiplus::StringFormat::GenericTypographic());
+    const int newWidth = static_cast<int>(textWidth) + 2 * paddingX;
     // Without a width callback nobody could follow the change, so the width stays.
     if (onWidthChanged && newWidth != width) {
         width = newWidth;

@@ -124,8 +124,9 @@ void Label::layOut(const std::vector<PlacedLink>& placedLinks) {
     const Gdiplus::StringFormat* measureFormat = Gdiplus::StringFormat::GenericDefault();
 
     lineHeight = static_cast<int>(measureText(measuring, text, *font, measureFormat).Height);
+    const bool rightToLeft = isMirrored(parent);
     lines = breakLines(text, width, [&](const std::wstring& candidate) {
-        return measureText(measuring, candidate, *font, measureFormat).Width;
+        return textWidthFromStart(measuring, candidate, *font, rightToLeft, measureFormat);
     });
     height = lineHeight * static_cast<int>(lines.size());
 

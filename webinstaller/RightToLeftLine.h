@@ -1,0 +1,30 @@
+#pragma once
+
+// One line of right-to-left text, ordered and shaped by GDI. GDI+ leaves the bidirectional
+// ordering to the platform's text layer, and where that applies none, Hebrew letters and Arabic
+// words come out left to right. GDI's own text output orders and shapes a line wherever it runs,
+// so the line is drawn with it in white on black and the result becomes the alpha of the text's
+// colour.
+
+#include <windows.h>
+#include <gdiplus.h>
+
+#include <memory>
+#include <string>
+
+struct RightToLeftLine {
+    // Read right to left and right-aligned: its right edge is where the line ends. Null when
+    // GDI gives no surface to draw on.
+    std::unique_ptr<Gdiplus::Bitmap> bitmap;
+    // From the leftmost ink to the right edge: how wide the line is once joined and ordered.
+    int inkWidth = 0;
+};
+
+RightToLeftLine renderRightToLeftLine(const std::wstring& text, const Gdiplus::Font& font, Gdiplus::Color color);
+
+// The width the line takes when drawn, for wrapping and sizing around it.
+float measureRightToLeftLine(const std::wstring& text, const Gdiplus::Font& font);
+
+// Draws the line so that it ends at `right`, its top at `top`.
+void drawRightToLeftLine(Gdiplus::Graphics& graphics, const std::wstring& text, const Gdiplus::Font& font,
+                         Gdiplus::Color color, float right, float top);
