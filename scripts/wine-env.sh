@@ -17,8 +17,8 @@ export XDG_RUNTIME_DIR="$TALVO_WINE_ROOT/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# Fonts: the "Segoe UI" stand-in and the fonts it links to for the scripts it lacks (Debian's
-# fonts-noto-core and fonts-noto-cjk). Wine sees only these, through a fontconfig file of our own:
+# Fonts: the "Segoe UI" stand-in, with Arabic and Hebrew merged in, and the fonts it links to for
+# the scripts it lacks (Debian's fonts-noto-core and fonts-noto-cjk). Wine sees only these, through a fontconfig file of our own:
 # quick to scan, and the same on every machine. They are put together once, in a folder named
 # after the maker script and the linked files, and shared by later runs.
 talvo_linked_fonts=()
@@ -68,8 +68,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     # There is no window manager to draw frames: Wine maps whole windows, frames and our own
     # caption strips included, instead of leaving the frame to a window manager.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 || true
-    # Like Windows' own Segoe UI, the stand-in links to fonts of the scripts it lacks: Arabic,
-    # Hebrew, Thai, then Chinese, Japanese and Korean. Wine looks links up by the chosen face's
+    # Like Windows' own Segoe UI, the stand-in links to fonts of the scripts it lacks: Thai, then
+    # Chinese, Japanese and Korean (Arabic and Hebrew stay linked for text drawn with another face). Wine looks links up by the chosen face's
     # full name, so the bold and the other weights need their own entries.
     talvo_font_links='NotoSansArabic-Regular.ttf,Noto Sans Arabic\0NotoSansHebrew-Regular.ttf,Noto Sans Hebrew'
     talvo_font_links+='\0NotoSansThai-Regular.ttf,Noto Sans Thai\0NotoSansCJK-Regular.ttc,Noto Sans CJK JP'
