@@ -69,10 +69,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     # caption strips included, instead of leaving the frame to a window manager.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 || true
     # Like Windows' own Segoe UI, the stand-in links to fonts of the scripts it lacks: Thai, then
-    # Chinese, Japanese and Korean (Arabic and Hebrew stay linked for text drawn with another face). Wine looks links up by the chosen face's
-    # full name, so the bold and the other weights need their own entries.
-    talvo_font_links='NotoSansArabic-Regular.ttf,Noto Sans Arabic\0NotoSansHebrew-Regular.ttf,Noto Sans Hebrew'
-    talvo_font_links+='\0NotoSansThai-Regular.ttf,Noto Sans Thai\0NotoSansCJK-Regular.ttc,Noto Sans CJK JP'
+    # Chinese, Japanese and Korean. Wine looks links up by the chosen face's full name, so the
+    # bold and the other weights need their own entries.
+    talvo_font_links='NotoSansThai-Regular.ttf,Noto Sans Thai\0NotoSansCJK-Regular.ttc,Noto Sans CJK JP'
     for talvo_face in 'Segoe UI' 'Segoe UI Bold' 'Segoe UI Semibold' 'Segoe UI Light'; do
         wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$talvo_face" \
             /t REG_MULTI_SZ /d "$talvo_font_links" /f </dev/null >/dev/null 2>&1 || true
