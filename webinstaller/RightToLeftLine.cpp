@@ -1,6 +1,7 @@
 #include "webinstaller/RightToLeftLine.h"
 
 #include "common/ScopedHandles.h"
+#include "webinstaller/Drawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +107,7 @@ RightToLeftLine renderRightToLeftLine(const std::wstring& text, const Gdiplus::F
         GdiFlush();
     }
     RightToLeftLine line;
-    line.bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
+    line.bitmap = createArgbBitmap(width, height);
     line.inkWidth = static_cast<int>(width - coverageToColor(dib.pixels, *line.bitmap, color));
     return line;
 }
