@@ -36,9 +36,7 @@ confirm_window="$(wait_for_dialog_window)" || { echo "The confirm dialog did not
 sleep 1
 screenshot_window "$confirm_window" "$shots/confirm.png"
 echo "Confirm dialog ($(window_size "$confirm_window")): pressing Return"
-send_key "$confirm_window" Return
-
-progress_window="$(wait_for_dialog_window 200 "$confirm_window")" || { echo "The progress dialog did not appear"; exit 1; }
+progress_window="$(accept_confirm_dialog "$confirm_window")" || { echo "The progress dialog did not appear"; exit 1; }
 screenshot_window "$progress_window" "$shots/progress.png"
 sleep 4
 screenshot_window "$progress_window" "$shots/finished.png"

@@ -167,6 +167,15 @@ wait_for_dialog_window() {
     return 1
 }
 
+# Presses Return on the confirm dialog, whose action button has the focus, and prints the
+# progress dialog's window once it is shown; fails when none comes up.
+accept_confirm_dialog() {
+    local confirm="$1"
+    send_key "$confirm" Return
+    sleep 0.5
+    wait_for_dialog_window 200 "$confirm"
+}
+
 window_size() { xdotool getwindowgeometry "$1" 2>/dev/null | awk '/Geometry/ {print $2}'; }
 
 send_key() {

@@ -8,9 +8,7 @@ plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
 start_uninstaller "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe"
 confirm="$(wait_for_dialog_window)"
 sleep 0.5
-send_key "$confirm" Return
-sleep 0.5
-progress="$(wait_for_dialog_window 200 "$confirm")"
+progress="$(accept_confirm_dialog "$confirm")"
 check "the progress dialog is shown" test -n "$progress"
 # Alt+F4 does nothing while the uninstall runs: wait until the worker has reported its end.
 for _ in $(seq 1 600); do log_has 'onUninstallFinished::$' && break; sleep 0.1; done

@@ -16,9 +16,7 @@ confirm_size="$(window_size "$confirm")"
 check "the confirm window is 400 x 188 at 96 DPI (is $confirm_size)" test "$confirm_size" = "400x188"
 
 # Return activates the focused button: the action button has the focus when the dialog opens.
-send_key "$confirm" Return
-sleep 0.5
-progress="$(wait_for_dialog_window 200 "$confirm")"
+progress="$(accept_confirm_dialog "$confirm")"
 check "the progress dialog is shown" test -n "$progress"
 progress_size="$(window_size "$progress")"
 check "the progress window is 416 x 274 at 96 DPI (is $progress_size)" test "$progress_size" = "416x274"

@@ -12,9 +12,7 @@ check "the confirm window is 600 x 282 at 144 DPI" test "$(window_size "$confirm
 screenshot_window "$confirm" "$E2E_SHOTS/exe-confirm-144dpi.png"
 check "the caption strip is drawn dark" \
     bash -c "[ \"\$(pixel_colour '$E2E_SHOTS/exe-confirm-144dpi.png' 100 10)\" != FFFFFF ]"
-send_key "$confirm" Return
-sleep 0.5
-progress="$(wait_for_dialog_window 200 "$confirm")"
+progress="$(accept_confirm_dialog "$confirm")"
 progress_size="$(window_size "$progress")"
 check "the progress window is 624 x 411 at 144 DPI (is $progress_size)" test "$progress_size" = "624x411"
 sleep 2

@@ -53,9 +53,7 @@ run_uninstall() {
     confirm="$(wait_for_dialog_window)"
     check "$name: the confirm dialog is shown" test -n "$confirm"
     sleep 0.5
-    send_key "$confirm" Return
-    sleep 0.5
-    progress="$(wait_for_dialog_window 200 "$confirm")"
+    progress="$(accept_confirm_dialog "$confirm")"
     check "$name: the progress dialog is shown" test -n "$progress"
     check "$name: the program ends after Done" finish_progress_dialog "$progress"
     check "$name: the exit code is 0" wait_for_exit 30

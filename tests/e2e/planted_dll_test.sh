@@ -23,9 +23,7 @@ start_uninstaller "$install/TalvoUninstaller.exe"
 confirm="$(wait_for_dialog_window)"
 check "the confirm dialog is shown" test -n "$confirm"
 sleep 0.5
-send_key "$confirm" Return
-sleep 0.5
-progress="$(wait_for_dialog_window 200 "$confirm")"
+progress="$(accept_confirm_dialog "$confirm")"
 check "the progress dialog is shown" test -n "$progress"
 check "the program ends after Done" finish_progress_dialog "$progress"
 check "the exit code is 0" wait_for_exit 30

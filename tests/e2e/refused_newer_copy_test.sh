@@ -20,9 +20,7 @@ check "the refusal is logged with the reason and the path" \
     log_has "<Warn> .*Newer copy not started \\(not signed\\): $(printf '%s' "$windows_candidate" | sed 's/[\\.]/\\&/g')\$"
 sleep 0.5
 screenshot_window "$confirm" "$E2E_SHOTS/refused-newer-copy-confirm.png"
-send_key "$confirm" Return
-sleep 0.5
-progress="$(wait_for_dialog_window 200 "$confirm")"
+progress="$(accept_confirm_dialog "$confirm")"
 check "the progress dialog is shown" test -n "$progress"
 check "the program ends after Done" finish_progress_dialog "$progress"
 check "the exit code is 0" wait_for_exit 30
