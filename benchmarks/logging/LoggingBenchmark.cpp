@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -101,6 +102,64 @@ void measureRefusedCalls() {
                 nanosecondsPer(runtimeLevelCalls, kCalls) / nanosecondsPer(branchOnly, kCalls));
 }
 
+// Times of single accepted calls, in nanoseconds; sorted when read.
+class CallTimes {
+public:
+    explicit CallTimes(std::size_t expected) { times_.reserve(expected); }
+
+    template <typename Body>
+    void time(Body body) {
+        const auto start = Clock::now();
+        body();
+        times_.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+    }
+
+    void add(const CallTimes& other) { times_.insert(times_.end(), other.times_.begin(), other.times_.end()); }
+
+    double median() {
+        std::sort(times_.begin(), times_.end());
+        return times_.empty() ? 0.0 : times_[times_.size() / 2];
+    }
+    double worst() const { return times_.empty() ? 0.0 : *std::max_element(times_.begin(), times_.end()); }
+
+private:
+    std::vector<double> times_;
+};
+
+void printCallTimes(const char* label, CallTimes& times) {
+    const double median = times.median();
+    std::printf("  %-34s median %8.0f ns  worst %10.0f ns\n", label, median, times.worst());
+}
+
+CallTimes timeSingleWriter(int calls) {
+    CallTimes times(static_cast<std::size_t>(calls));
+    for (int i = 0; i < calls; ++i) {
+        times.time([i] { LOG_INFO("accepted record " << i); });
+    }
+    return times;
+}
+
+// `threads` writers at once, each call timed on its own.
+CallTimes timeWriters(int threads, int callsPerThread) {
+    std::vector<CallTimes> perThread(static_cast<std::size_t>(threads), CallTimes(static_cast<std::size_t>(callsPerThread)));
+    std::vector<std::thread> writers;
+    for (int thread = 0; thread < threads; ++thread) {
+        writers.emplace_back([thread, callsPerThread, &times = perThread[static_cast<std::size_t>(thread)]] {
+            for (int record = 0; record < callsPerThread; ++record) {
+                times.time([thread, record] { LOG_INFO("timed record " << thread << " " << record); });
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    CallTimes all(static_cast<std::size_t>(threads) * static_cast<std::size_t>(callsPerThread));
+    for (const CallTimes& times : perThread) {
+        all.add(times);
+    }
+    return all;
+}
+
 void measureAcceptedCalls() {
     constexpr int kCalls = 20000;
     auto counting = std::make_shared<CountingSink>();
@@ -121,6 +180,8 @@ void measureAcceptedCalls() {
         }
     });
     ember::drainLogQueue(std::chrono::seconds(60));
+    CallTimes freeTimes = timeSingleWriter(kCalls);
+    ember::drainLogQueue(std::chrono::seconds(60));
 
     auto blocking = std::make_shared<BlockingSink>();
     ember::addLogger(blocking, "");
@@ -131,6 +192,7 @@ void measureAcceptedCalls() {
             LOG_INFO("accepted record " << i);
         }
     });
+    CallTimes stuckTimes = timeSingleWriter(kCalls);
     blocking->release.set();
     ember::drainLogQueue(std::chrono::seconds(60));
 
@@ -140,17 +202,39 @@ void measureAcceptedCalls() {
                 nanosecondsPer(freeWriter, kCalls), nanosecondsPer(freeWriter, kCalls) / nanosecondsPer(messageOnly, kCalls));
     std::printf("  LOG_INFO, logging thread stuck     %8.0f ns per call  (ratio to free writer %.2f)\n",
                 nanosecondsPer(stuckWriter, kCalls), nanosecondsPer(stuckWriter, kCalls) / nanosecondsPer(freeWriter, kCalls));
+    std::printf("Single accepted calls, one writer, each timed (%d calls)\n", kCalls);
+    printCallTimes("logging thread free", freeTimes);
+    printCallTimes("logging thread stuck", stuckTimes);
+}
+
+constexpr int kThreads = 4;
+constexpr int kRecordsPerThread = 25000;
+constexpr long long kLines = static_cast<long long>(kThreads) * kRecordsPerThread;
+
+// The same lines, already formatted, written with the C library from one thread; `writeLine`
+// writes one line into `file`.
+template <typename WriteLine>
+Clock::duration timeRawLines(const std::wstring& path, bool fullyBuffered, WriteLine writeLine) {
+    return timed([&] {
+        FILE* file = _wfopen(path.c_str(), L"w");
+        if (fullyBuffered) {
+            // The logger's own buffer is 64 KiB.
+            std::setvbuf(file, nullptr, _IOFBF, 64 * 1024);
+        }
+        for (long long line = 0; line < kLines; ++line) {
+            writeLine(file);
+        }
+        std::fclose(file);
+    });
 }
 
 void measureThroughput() {
-    constexpr int kThreads = 4;
-    constexpr int kRecordsPerThread = 25000;
-    constexpr long long kLines = static_cast<long long>(kThreads) * kRecordsPerThread;
     testing_support::TempFolder folder;
     const std::string folderText = toNarrow(folder.path());
     auto fileLogger = ember::createFileLogger(folderText, 100, std::make_shared<FileUtils>(),
                                               ember::CaptureStdOut::StdOutConfig::Keep, true, false);
     ember::addLogger(fileLogger, folderText);
+    const auto flushFile = [fileLogger] { fileLogger->flushLog(); };
 
     const auto logged = timed([&] {
         std::vector<std::thread> writers;
@@ -164,28 +248,46 @@ void measureThroughput() {
         for (std::thread& writer : writers) {
             writer.join();
         }
-        ember::drainLogQueue(std::chrono::minutes(5), [fileLogger] { fileLogger->flushLog(); });
+        ember::drainLogQueue(std::chrono::minutes(5), flushFile);
     });
 
-    // The same lines, already formatted, written with the C library from one thread.
     const std::string sampleLine =
         "2024-03-05T14:07:09.123Z <Info> [4312:0x2a1c][]LoggingBenchmark.cpp:150 measureThroughput::throughput record 3 12345";
-    const std::wstring rawPath = folder.child(L"raw.txt");
-    const auto raw = timed([&] {
-        FILE* file = _wfopen(rawPath.c_str(), L"w");
-        for (long long line = 0; line < kLines; ++line) {
-            std::fwrite(sampleLine.data(), 1, sampleLine.size(), file);
-            std::fputc('\n', file);
-        }
-        std::fclose(file);
+    const std::string sampleLineWithEnd = sampleLine + "\n";
+    // Wine's C library flushes at every fputc of a line feed: one write() per line.
+    const auto perLine = timeRawLines(folder.child(L"raw_per_line.txt"), false, [&](FILE* file) {
+        std::fwrite(sampleLine.data(), 1, sampleLine.size(), file);
+        std::fputc('\n', file);
+    });
+    const auto buffered = timeRawLines(folder.child(L"raw_buffered.txt"), true, [&](FILE* file) {
+        std::fwrite(sampleLineWithEnd.data(), 1, sampleLineWithEnd.size(), file);
     });
 
+    CallTimes freeTimes = timeWriters(kThreads, kRecordsPerThread);
+    ember::drainLogQueue(std::chrono::minutes(5), flushFile);
+
+    auto blocking = std::make_shared<BlockingSink>();
+    ember::addLogger(blocking, "");
+    LOG_INFO("holds the logging thread");
+    blocking->entered.wait();
+    CallTimes stuckTimes = timeWriters(kThreads, kRecordsPerThread);
+    blocking->release.set();
+    ember::drainLogQueue(std::chrono::minutes(5), flushFile);
+
     const double loggedRate = kLines / std::chrono::duration<double>(logged).count();
-    const double rawRate = kLines / std::chrono::duration<double>(raw).count();
+    const double perLineRate = kLines / std::chrono::duration<double>(perLine).count();
+    const double bufferedRate = kLines / std::chrono::duration<double>(buffered).count();
     std::printf("Lines to the file (%lld lines)\n", kLines);
     std::printf("  %d threads through the logger      %10.0f lines/s\n", kThreads, loggedRate);
-    std::printf("  raw fwrite of the same lines       %10.0f lines/s  (logger / raw %.2f)\n", rawRate,
-                loggedRate / rawRate);
+    std::printf("  buffered fwrite, one per line      %10.0f lines/s  (logger / buffered %.2f)\n", bufferedRate,
+                loggedRate / bufferedRate);
+    std::printf("  fwrite and fputc('\\n') per line    %10.0f lines/s  (logger / per line %.2f)\n", perLineRate,
+                loggedRate / perLineRate);
+    std::printf("Single accepted calls, %d writers, each timed (%lld calls)\n", kThreads, kLines);
+    printCallTimes("logging thread free", freeTimes);
+    printCallTimes("logging thread stuck", stuckTimes);
+    std::printf("logger / buffered fwrite: %.2f\n", loggedRate / bufferedRate);
+    std::printf("worst single call: %.0f us\n", std::max(freeTimes.worst(), stuckTimes.worst()) / 1000.0);
 }
 
 struct BenchmarkCase {
