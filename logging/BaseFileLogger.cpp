@@ -38,8 +38,8 @@ void reportOnStandardError(const std::string& text) {
 BaseFileLogger::BaseFileLogger(const std::string& folder, std::uint64_t sizeLimit,
                                std::shared_ptr<IFileUtils> fileUtils, bool bufferWhileUnavailable)
     : fileUtils(std::move(fileUtils)),
-      bufferWhileUnavailable(bufferWhileUnavailable),
-      streamBuffer(std::make_unique<char[]>(kStreamBufferSize)) {
+      streamBuffer(std::make_unique<char[]>(kStreamBufferSize)),
+      bufferWhileUnavailable(bufferWhileUnavailable) {
     if (!folder.empty()) {
         this->fileUtils->mkdir(folder);
         folderPath = folder + this->fileUtils->getPathSeparator();
@@ -52,6 +52,9 @@ std::string BaseFileLogger::pathOf(const std::string& name) const { return folde
 bool BaseFileLogger::isUnavailable() const { return bufferWhileUnavailable && stream.fail(); }
 
 void BaseFileLogger::startLogging(CaptureStdOut::StdOutConfig stdOutConfig, bool keepLastRun) {
+    closed = false;
+    stream.close();
+    stream.clear();
     if (keepLastRun) {
         const std::string current = kCurrentLogName;
         const std::string header = kSessionHeaderName;
@@ -105,6 +108,9 @@ void BaseFileLogger::reopenAfterFailure() {
 }
 
 void BaseFileLogger::log(const std::string& line, const LogComponents&) {
+    if (closed) {
+        return;
+    }
     if (isUnavailable()) {
         while (bufferedLines.size() >= maxBufferedLines) {
             bufferedLines.pop_front();
@@ -126,17 +132,25 @@ void BaseFileLogger::writeLine(const std::string& line) {
     stream.write(line.data(), static_cast<std::streamsize>(line.size()));
     stream.put('\n');
     writtenBytes += bytesOnDisk(line);
+    noteFailedWrite();
+}
+
+void BaseFileLogger::noteFailedWrite() {
+    if (bufferWhileUnavailable && stream.fail() && !failedOpenMode) {
+        failedOpenMode = std::ios::out | std::ios::app;
+    }
 }
 
 void BaseFileLogger::endOfBatch() {
-    if (isUnavailable()) {
+    if (closed || isUnavailable()) {
         return;
     }
     stream.flush();
+    noteFailedWrite();
 }
 
 void BaseFileLogger::rotate() {
-    if (isUnavailable()) {
+    if (closed || isUnavailable()) {
         return;
     }
     stream.close();
@@ -168,7 +182,7 @@ void BaseFileLogger::writeSessionHeader() {
 }
 
 void BaseFileLogger::clearLogs() {
-    if (isUnavailable()) {
+    if (closed || isUnavailable()) {
         return;
     }
     stream.close();
@@ -182,6 +196,10 @@ void BaseFileLogger::clearLogs() {
 }
 
 void BaseFileLogger::closeLog() {
+    if (closed) {
+        return;
+    }
+    closed = true;
     if (isUnavailable()) {
         return;
     }
@@ -190,10 +208,11 @@ void BaseFileLogger::closeLog() {
 }
 
 void BaseFileLogger::flushLog() {
-    if (isUnavailable()) {
+    if (closed || isUnavailable()) {
         return;
     }
     stream.flush();
+    noteFailedWrite();
 }
 
 std::string BaseFileLogger::getLogFilePaths() {
@@ -201,13 +220,17 @@ std::string BaseFileLogger::getLogFilePaths() {
 }
 
 void BaseFileLogger::retryOpen() {
-    if (!bufferWhileUnavailable || !failedOpenMode || !stream.fail()) {
+    if (closed || !bufferWhileUnavailable || !failedOpenMode || !stream.fail()) {
         return;
     }
+    // After a failed write the file is still open.
+    stream.close();
+    stream.clear();
     openLogFile(pathOf(kCurrentLogName), *failedOpenMode);
     if (stream.fail()) {
         return;
     }
+    failedOpenMode.reset();
     std::deque<std::string> lines;
     lines.swap(bufferedLines);
     for (const std::string& line : lines) {

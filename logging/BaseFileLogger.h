@@ -31,6 +31,8 @@ public:
     // Lines wait in a 64 KiB buffer until the batch they came in has been written.
     void endOfBatch() override;
     virtual void clearLogs();
+    // Final until startLogging: lines that come meanwhile are dropped and nothing opens the
+    // file, so that another process can take the log over.
     virtual void closeLog();
     virtual void flushLog();
     virtual std::string getLogFilePaths();
@@ -46,13 +48,18 @@ private:
     void openLogFile(const std::string& path, std::ios::openmode mode);
     void writeLine(const std::string& line);
     void reopenAfterFailure();
+    // With bufferWhileUnavailable, a failed write makes the file unavailable like a failed open.
+    void noteFailedWrite();
     void rotate();
     void writeSessionHeader();
     bool isUnavailable() const;
 
     std::shared_ptr<IFileUtils> fileUtils;
+    // Declared before the stream, so that it outlives the stream's final flush.
+    std::unique_ptr<char[]> streamBuffer;
     std::ofstream stream;
     bool headerWritten = false;
+    bool closed = false;
     std::string folderPath;
     std::int64_t maxFileSize = 0;
     bool bufferWhileUnavailable = false;
@@ -61,7 +68,6 @@ private:
     std::deque<std::string> bufferedLines;
     // Bytes in "current_log.txt" as written so far, so the size test needs no position query.
     std::int64_t writtenBytes = 0;
-    std::unique_ptr<char[]> streamBuffer;
     std::uint64_t lastOpenAttemptTick = 0;
 };
 

@@ -339,3 +339,133 @@ TEST_F(BaseFileLoggerTest, RecordIsOnDiskOnceTheLoggingThreadIsIdle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BaseFileLoggerTest, LinesStillBufferedWhenTheLoggerIsDestroyedReachTheFileIntact) {
+    auto logger = create();
+    std::string expected;
+    for (int number = 0; number < 20; ++number) {
+        logger->log(numberedLine(number), {});
+        expected += numberedLine(number) + "\r\n";
+    }
+    logger.reset();
+    EXPECT_EQ(contentOf("current_log.txt"), expected);
+}
+
+class ClosedLogTest : public BaseFileLoggerTest, public testing::WithParamInterface<bool> {};
+
+// Once closed, a newer copy of the program may take the file over: nothing may open it again
+// until the owner starts logging again.
+TEST_P(ClosedLogTest, StaysClosedUntilLoggingIsStartedAgain) {
+    auto logger = create(100, false, GetParam());
+    logger->log("before", {});
+    logger->closeLog();
+    logger->log("just after closing", {});
+    logger->endOfBatch();
+    Sleep(1100);  // past the interval after which a failed file is tried again
+    logger->log("a second later", {});
+    logger->endOfBatch();
+    logger->flushLog();
+    {
+        common::UniqueHandle takenOver(CreateFileW(widePath("current_log.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                                   0, nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_TRUE(takenOver.isValid());
+    }
+    EXPECT_EQ(contentOf("current_log.txt"), "before\r\n");
+
+    logger->startLogging(CaptureStdOut::StdOutConfig::Keep, false);
+    logger->log("started again", {});
+    logger->flushLog();
+    EXPECT_EQ(contentOf("current_log.txt"), "before\r\nstarted again\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffering, ClosedLogTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "BufferingWhileUnavailable" : "NotBuffering");
+                         });
+
+// Runs a Unix command in `folder` (Wine starts Unix programs through CreateProcessW, and their
+// handles cannot be waited on), then waits until `done` holds.
+template <typename Condition>
+void runUnixCommand(const std::wstring& folder, const wchar_t* program, std::wstring commandLine, Condition done) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                               &startup, &process));
+    common::UniqueHandle processHandle(process.hProcess);
+    common::UniqueHandle threadHandle(process.hThread);
+    for (int attempt = 0; attempt < 400 && !done(); ++attempt) {
+        Sleep(50);
+    }
+    ASSERT_TRUE(done());
+}
+
+// Seen in its folder's listing: Wine reports no attributes for a link to a device.
+bool isListed(const std::wstring& path) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    FindClose(search);
+    return true;
+}
+
+// "current_log.txt" as a link to a device that takes no bytes: the file opens, every write fails.
+void makeLogFileRefuseWrites(const std::wstring& folder) {
+    const std::wstring link = folder + L"\\current_log.txt";
+    runUnixCommand(folder, L"Z:\\bin\\ln", L"ln -s /dev/full current_log.txt",
+                   [&link] { return isListed(link); });
+}
+
+// Removes the link itself, never its target.
+void letLogFileTakeWrites(const std::wstring& folder) {
+    const std::wstring link = folder + L"\\current_log.txt";
+    runUnixCommand(folder, L"Z:\\bin\\rm", L"rm current_log.txt", [&link] { return !isListed(link); });
+}
+
+struct WriteFailureCase {
+    const char* name;
+    // Whether the file had first failed to open, and a retry opened it.
+    bool afterASuccessfulRetry;
+};
+
+class BufferedWriteFailureTest : public BaseFileLoggerTest, public testing::WithParamInterface<WriteFailureCase> {
+protected:
+    // A logger writing to a file that refuses writes.
+    std::shared_ptr<ember::BaseFileLogger> startOnARefusingFile() {
+        if (!GetParam().afterASuccessfulRetry) {
+            makeLogFileRefuseWrites(folder.path());
+            return create(100, false, true);
+        }
+        CreateDirectoryW(widePath("current_log.txt").c_str(), nullptr);
+        auto logger = create(100, false, true);
+        RemoveDirectoryW(widePath("current_log.txt").c_str());
+        makeLogFileRefuseWrites(folder.path());
+        logger->retryOpen();
+        return logger;
+    }
+};
+
+TEST_P(BufferedWriteFailureTest, LogResumesOnceTheFileTakesWritesAgain) {
+    testing::internal::CaptureStderr();
+    auto logger = startOnARefusingFile();
+    logger->log("lost with the failed write", {});
+    logger->endOfBatch();
+    logger->log("kept while the file fails", {});
+    letLogFileTakeWrites(folder.path());
+    logger->retryOpen();
+    logger->log("after recovery", {});
+    logger->flushLog();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(contentOf("current_log.txt"), "kept while the file fails\r\nafter recovery\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, BufferedWriteFailureTest,
+                         testing::Values(WriteFailureCase{"AfterAGoodOpen", false},
+                                         WriteFailureCase{"AfterASuccessfulRetry", true}),
+                         [](const testing::TestParamInfo<WriteFailureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
