@@ -3,6 +3,7 @@
 #include "AsyncQueue/AsyncQueueWorker.h"
 #include "logging/Log.h"
 
+#include <exception>
 #include <system_error>
 #include <utility>
 
@@ -46,6 +47,7 @@ AsyncQueue::AsyncQueue(const std::string& name, bool observable) : mContext(std:
     mContext->mName = name;
     mContext->mObservable = observable;
     mContext->mThread = std::thread(asyncqueue_detail::doWork, mContext);
+    mContext->mWorkerId.store(mContext->mThread.get_id());
 }
 
 AsyncQueue::~AsyncQueue() { stop(); }
@@ -105,29 +107,47 @@ bool AsyncQueue::hasPendingTasks() {
 
 bool AsyncQueue::suspendProcessingWhenFinished(std::function<void()> callback) {
     LOG_INFO("Entering, asking the threadpool to suspend: " << mContext->mName);
-    std::function<void()> transition = [callback = std::move(callback), context = mContext] {
+    requestTransition([callback = std::move(callback), context = mContext] {
         context->mSuspended.store(true);
         if (callback) {
             callback();
         }
-    };
-    {
-        // The replaced request is destroyed after the lock is released, as removed tasks are.
-        std::lock_guard<std::mutex> lock(mContext->mQueueMutex);
-        mContext->mTransitionFunc.swap(transition);
-    }
-    mContext->mCondition.notify_one();
+    });
     return false;
 }
 
 void AsyncQueue::resumeProcessing() {
     LOG_INFO("Entering, asking the threadpool to resume: " << mContext->mName);
-    std::function<void()> transition = [context = mContext] { context->mSuspended.store(false); };
+    requestTransition([context = mContext] { context->mSuspended.store(false); });
+}
+
+void AsyncQueue::requestTransition(std::function<void()> transition) {
+    std::function<void()> replaced;
+    bool stored = false;
     {
+        // The replaced request is destroyed after the lock is released, as removed tasks are.
         std::lock_guard<std::mutex> lock(mContext->mQueueMutex);
-        mContext->mTransitionFunc.swap(transition);
+        // A stopping worker may already have passed its last look at the request; a stopped
+        // one never looks. Kept, the request would hold the queue's state in that state.
+        if (!isEndingState(mContext->mState.load())) {
+            replaced = std::move(mContext->mTransitionFunc);
+            mContext->mTransitionFunc = std::move(transition);
+            stored = true;
+        }
     }
-    mContext->mCondition.notify_one();
+    if (stored) {
+        mContext->mCondition.notify_one();
+        return;
+    }
+    try {
+        transition();
+    } catch (const std::exception& error) {
+        LOG_ERROR("AsyncQueue[" << mContext->mName
+                                << "] Encountered an exception while calling suspension lambda: " << error.what());
+    } catch (...) {
+        LOG_ERROR("AsyncQueue[" << mContext->mName
+                                << "] Encountered a generic exception while calling suspension lambda");
+    }
 }
 
 std::size_t AsyncQueue::pendingTaskCount() {
@@ -153,7 +173,6 @@ void AsyncQueue::stop() {
 
     if (context.mThread.get_id() == std::this_thread::get_id()) {
         context.mThread.detach();
-        context.mThread = std::thread();
         context.mDetached = true;
     } else if (context.mThread.joinable()) {
         try {
@@ -169,12 +188,11 @@ void AsyncQueue::stop() {
             context.mThread.detach();
             return;
         }
-        context.mThread = std::thread();
     }
     context.mState.store(QueueState::stopped);
 }
 
-std::thread::id AsyncQueue::getThreadId() { return mContext->mThread.get_id(); }
+std::thread::id AsyncQueue::getThreadId() { return mContext->mWorkerId.load(); }
 
 bool AsyncQueue::isQueueThread() { return getThreadId() == std::this_thread::get_id(); }
 

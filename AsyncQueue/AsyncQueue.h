@@ -45,6 +45,8 @@ public:
         std::deque<QueuedTask> mTasks;
         std::deque<QueuedTask> mDeferredTasks;
         std::thread mThread;
+        // The worker's id while it runs, for readers on any thread; mThread is stop()'s alone.
+        std::atomic<std::thread::id> mWorkerId{};
         std::atomic<QueueState> mState{QueueState::running};
         std::atomic<bool> mSuspended{false};
         bool mDetached = false;
@@ -72,6 +74,9 @@ public:
     std::string getCurrentTaskName() override;
 
 private:
+    // Stores `transition` for the worker, or runs it at once when no worker will take it.
+    void requestTransition(std::function<void()> transition);
+
     std::shared_ptr<Context> mContext;
 };
 

@@ -97,11 +97,13 @@ void logSwapLines(const std::vector<std::pair<ember::RootLoggerLevel::Level, std
 
 void doWork(std::shared_ptr<Context> contextReference) {
     Context& context = *contextReference;
+    context.mWorkerId.store(std::this_thread::get_id());
     setCurrentTaskName(context, std::string());
     ember::setCurrentThreadDescription(threadName(context));
 
     QueueLock lock(context.mQueueMutex);
-    while (!isEnding(context) || !context.mTasks.empty()) {
+    // A request taken before the stop still runs, so that its waiter is answered.
+    while (!isEnding(context) || !context.mTasks.empty() || context.mTransitionFunc) {
         if (context.mTransitionFunc) {
             std::function<void()> transition = std::move(context.mTransitionFunc);
             context.mTransitionFunc = nullptr;
@@ -146,6 +148,8 @@ void doWork(std::shared_ptr<Context> contextReference) {
         }
         context.mCondition.wait(lock);
     }
+    lock.unlock();
+    context.mWorkerId.store(std::thread::id());
 }
 
 }  // namespace asyncqueue_detail
