@@ -50,7 +50,12 @@ AsyncQueue::AsyncQueue(const std::string& name, bool observable) : mContext(std:
     mContext->mWorkerId.store(mContext->mThread.get_id());
 }
 
-AsyncQueue::~AsyncQueue() { stop(); }
+AsyncQueue::~AsyncQueue() {
+    // Stopped by its owner already: nothing to warn about.
+    if (!isEndingState(mContext->mState.load())) {
+        stop();
+    }
+}
 
 void AsyncQueue::enqueue(const std::string& name, TaskFunction&& task, int position, int groupId) {
     TaskFunction droppedTask;

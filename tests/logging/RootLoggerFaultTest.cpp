@@ -193,7 +193,8 @@ TEST(RootLoggerFaultTest, RecordsWaitingForAStuckSinkAreBoundedAndTheLossIsLogge
     ASSERT_TRUE(logger.drain(std::chrono::seconds(60)));
 
     const std::vector<std::string> lines = sink->lines();
-    const std::size_t kept = ember::RootLogger::kMaxWaitingRecords;
+    // The held record, in writing meanwhile, counts against the limit.
+    const std::size_t kept = ember::RootLogger::kMaxWaitingRecords - 1;
     ASSERT_EQ(lines.size(), 1 + kept + 1);
     EXPECT_NE(lines[kept].find(":waiting " + std::to_string(kept - 1)), std::string::npos);
     EXPECT_NE(lines.back().find("<Warn>"), std::string::npos);
@@ -201,6 +202,84 @@ TEST(RootLoggerFaultTest, RecordsWaitingForAStuckSinkAreBoundedAndTheLossIsLogge
                                 " log records because too many were waiting to be written"),
               std::string::npos)
         << lines.back();
+}
+
+}  // namespace
+
+namespace {
+
+// Holds the logging thread on the first line, then only counts lines and keeps the last one,
+// so that large records cost the test no memory of their own.
+class CountingStuckSink : public ember::ILogger {
+public:
+    void log(const std::string& line, const ember::LogComponents&) override {
+        if (!stuck_.exchange(true)) {
+            entered.set();
+            release.wait(std::chrono::minutes(2));
+        }
+        ++lineCount;
+        lastLine = line;
+    }
+    Event entered;
+    Event release;
+    std::size_t lineCount = 0;
+    std::string lastLine;
+
+private:
+    std::atomic<bool> stuck_{false};
+};
+
+TEST(RootLoggerFaultTest, LargeRecordsWaitingForAStuckSinkAreBoundedByTheirSize) {
+    constexpr int kArriving = 20000;
+    constexpr std::size_t kMessageBytes = 10 * 1024;
+    ember::RootLogger logger(std::make_shared<AsyncQueue>("LargeRootLogger", false));
+    auto sink = std::make_shared<CountingStuckSink>();
+    logger.registerLogger(sink);
+    write(logger, "holds the sink");
+    ASSERT_TRUE(sink->entered.wait());
+    for (int i = 0; i < kArriving; ++i) {
+        std::string message = "large " + std::to_string(i) + " ";
+        message.resize(kMessageBytes, 'x');
+        write(logger, message);
+    }
+    sink->release.set();
+    ASSERT_TRUE(logger.drain(std::chrono::seconds(120)));
+
+    const std::size_t kept = sink->lineCount - 2;  // less the held record and the notice
+    EXPECT_LE(kept * kMessageBytes, ember::RootLogger::kMaxWaitingBytes);
+    EXPECT_GT(kept, 0u);
+    EXPECT_NE(sink->lastLine.find(":Dropped " + std::to_string(kArriving - kept) +
+                                  " log records because too many were waiting to be written"),
+              std::string::npos);
+}
+
+TEST(RootLoggerFaultTest, RecordsOfTheBatchBeingWrittenCountAgainstTheLimit) {
+    constexpr int kInWriting = 1000;
+    auto queue = std::make_shared<AsyncQueue>("InWritingRootLogger", false);
+    ember::RootLogger logger(queue);
+    auto sink = std::make_shared<CountingStuckSink>();
+    logger.registerLogger(sink);
+    ASSERT_TRUE(logger.drain(std::chrono::seconds(20)));
+
+    // One batch of records, and the sink stuck on its first.
+    Event release;
+    queue->enqueue("hold", [&release] { release.wait(); }, IAsyncQueue::kBack, 0);
+    for (int i = 0; i < kInWriting; ++i) {
+        write(logger, "in writing " + std::to_string(i));
+    }
+    release.set();
+    ASSERT_TRUE(sink->entered.wait());
+    for (std::size_t i = 0; i < ember::RootLogger::kMaxWaitingRecords; ++i) {
+        write(logger, "waiting " + std::to_string(i));
+    }
+    sink->release.set();
+    ASSERT_TRUE(logger.drain(std::chrono::seconds(60)));
+
+    EXPECT_EQ(sink->lineCount, ember::RootLogger::kMaxWaitingRecords + 1);
+    EXPECT_NE(sink->lastLine.find(":Dropped " + std::to_string(kInWriting) +
+                                  " log records because too many were waiting to be written"),
+              std::string::npos)
+        << sink->lastLine;
 }
 
 }  // namespace
