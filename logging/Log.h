@@ -5,7 +5,7 @@
 //     LOG_DEBUG("isExeInstalled:" << isExe);
 //     LOG_DEBUG("");   // the call site alone identifies the record
 // The gate is asked first; the message, the tag and the call-site strings are only built
-// for a level that is written.
+// for a level that is written. The stream's text is moved out, not copied.
 
 #include "logging/LevelGate.h"
 #include "logging/LogLevel.h"
@@ -33,7 +33,7 @@ void writeLog(std::string message, RootLoggerLevel::Level level, int sourceLine,
                 ::ember::unscrambleSourceString(emberScrambledFunction.bytes, emberScrambledFunction.length); \
             std::string emberFile =                                                                      \
                 ::ember::unscrambleSourceString(emberScrambledFile.bytes, emberScrambledFile.length);    \
-            ::ember::writeLog(emberMessageStream.str(), level, __LINE__, std::move(emberFile),           \
+            ::ember::writeLog(std::move(emberMessageStream).str(), level, __LINE__, std::move(emberFile), \
                               std::move(emberFunction), std::move(emberTag));                            \
         }                                                                                                \
     } while (false)

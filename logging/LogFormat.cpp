@@ -1,6 +1,7 @@
 #include "logging/LogFormat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -72,7 +73,7 @@ void assignLogLine(std::string& line, const LogComponents& record) {
     static const std::string kNoTag;
     const std::string& tag = record.logTag == "AppLifeCycle #" ? kNoTag : record.logTag;
     char lineNumber[16];
-    const int lineNumberLength = std::snprintf(lineNumber, sizeof(lineNumber), "%d", static_cast<int>(record.sourceLine));
+    const auto [lineNumberEnd, lineNumberError] = std::to_chars(lineNumber, lineNumber + sizeof(lineNumber), record.sourceLine);
 
     line.clear();
     line += record.timestamp;
@@ -87,7 +88,7 @@ void assignLogLine(std::string& line, const LogComponents& record) {
     line += ']';
     line += record.sourceFile;
     line += ':';
-    line.append(lineNumber, static_cast<std::size_t>(std::max(lineNumberLength, 0)));
+    line.append(lineNumber, lineNumberError == std::errc() ? lineNumberEnd : lineNumber);
     line += ' ';
     line += record.functionName;
     line += ':';

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <charconv>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -25,10 +26,14 @@ struct DrainSignal {
     bool done = false;
 };
 
+// By hand: the C library's formatting costs more than the rest of the record together.
 void assignThreadIdText(std::string& text, std::uint32_t threadId) {
-    char digits[16];
-    const int length = std::snprintf(digits, sizeof(digits), "0x%lx", static_cast<unsigned long>(threadId));
-    text.assign(digits, static_cast<std::size_t>(std::max(length, 0)));
+    char digits[2 + 8];
+    char* const end = digits + sizeof(digits);
+    const auto [last, error] = std::to_chars(digits + 2, end, threadId, 16);
+    digits[0] = '0';
+    digits[1] = 'x';
+    text.assign(digits, error == std::errc() ? last : digits + 2);
 }
 
 void assignReducedSourceFile(std::string& text, const std::string& path) {

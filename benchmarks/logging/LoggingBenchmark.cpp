@@ -160,6 +160,27 @@ CallTimes timeWriters(int threads, int callsPerThread) {
     return all;
 }
 
+// The same timing around nothing: what the machine's scheduling alone adds to single calls.
+CallTimes timeEmptyCalls(int threads, int callsPerThread) {
+    std::vector<CallTimes> perThread(static_cast<std::size_t>(threads), CallTimes(static_cast<std::size_t>(callsPerThread)));
+    std::vector<std::thread> timers;
+    for (int thread = 0; thread < threads; ++thread) {
+        timers.emplace_back([callsPerThread, &times = perThread[static_cast<std::size_t>(thread)]] {
+            for (int record = 0; record < callsPerThread; ++record) {
+                times.time([] {});
+            }
+        });
+    }
+    for (std::thread& timer : timers) {
+        timer.join();
+    }
+    CallTimes all(static_cast<std::size_t>(threads) * static_cast<std::size_t>(callsPerThread));
+    for (const CallTimes& times : perThread) {
+        all.add(times);
+    }
+    return all;
+}
+
 void measureAcceptedCalls() {
     constexpr int kCalls = 20000;
     auto counting = std::make_shared<CountingSink>();
@@ -263,6 +284,30 @@ void measureThroughput() {
         std::fwrite(sampleLineWithEnd.data(), 1, sampleLineWithEnd.size(), file);
     });
 
+    // What the call sites make before any logger is involved (the message and the call-site
+    // strings a log statement hands over): the floor of the logger's rate.
+    const auto messagesOnly = timed([] {
+        std::vector<std::thread> builders;
+        for (int thread = 0; thread < kThreads; ++thread) {
+            builders.emplace_back([thread] {
+                for (int record = 0; record < kRecordsPerThread; ++record) {
+                    std::ostringstream stream;
+                    stream << "throughput record " << thread << " " << record;
+                    EMBER_SCRAMBLED_FUNCTION(scrambledFunction);
+                    EMBER_SCRAMBLED_FILE(scrambledFile);
+                    std::string function = ember::unscrambleSourceString(scrambledFunction.bytes, scrambledFunction.length);
+                    std::string file = ember::unscrambleSourceString(scrambledFile.bytes, scrambledFile.length);
+                    volatile std::size_t length = std::move(stream).str().size() + function.size() + file.size();
+                    (void)length;
+                }
+            });
+        }
+        for (std::thread& builder : builders) {
+            builder.join();
+        }
+    });
+    CallTimes emptyTimes = timeEmptyCalls(kThreads, kRecordsPerThread);
+
     CallTimes freeTimes = timeWriters(kThreads, kRecordsPerThread);
     ember::drainLogQueue(std::chrono::minutes(5), flushFile);
 
@@ -283,7 +328,11 @@ void measureThroughput() {
                 loggedRate / bufferedRate);
     std::printf("  fwrite and fputc('\\n') per line    %10.0f lines/s  (logger / per line %.2f)\n", perLineRate,
                 loggedRate / perLineRate);
+    const double messagesRate = kLines / std::chrono::duration<double>(messagesOnly).count();
+    std::printf("  %d threads making the calls' strings %9.0f lines/s  (strings alone / buffered %.2f)\n", kThreads,
+                messagesRate, messagesRate / bufferedRate);
     std::printf("Single accepted calls, %d writers, each timed (%lld calls)\n", kThreads, kLines);
+    printCallTimes("nothing at all (the timer alone)", emptyTimes);
     printCallTimes("logging thread free", freeTimes);
     printCallTimes("logging thread stuck", stuckTimes);
     std::printf("logger / buffered fwrite: %.2f\n", loggedRate / bufferedRate);
