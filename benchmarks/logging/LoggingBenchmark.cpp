@@ -121,6 +121,10 @@ public:
         return times_.empty() ? 0.0 : times_[times_.size() / 2];
     }
     double worst() const { return times_.empty() ? 0.0 : *std::max_element(times_.begin(), times_.end()); }
+    std::size_t countOver(double nanoseconds) const {
+        return static_cast<std::size_t>(
+            std::count_if(times_.begin(), times_.end(), [nanoseconds](double time) { return time > nanoseconds; }));
+    }
 
 private:
     std::vector<double> times_;
@@ -128,7 +132,8 @@ private:
 
 void printCallTimes(const char* label, CallTimes& times) {
     const double median = times.median();
-    std::printf("  %-34s median %8.0f ns  worst %10.0f ns\n", label, median, times.worst());
+    std::printf("  %-34s median %8.0f ns  worst %10.0f ns  over 1 ms: %zu\n", label, median, times.worst(),
+                times.countOver(1e6));
 }
 
 CallTimes timeSingleWriter(int calls) {
