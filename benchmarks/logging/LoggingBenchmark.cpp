@@ -144,35 +144,27 @@ CallTimes timeSingleWriter(int calls) {
     return times;
 }
 
-// `threads` writers at once, each call timed on its own.
-CallTimes timeWriters(int threads, int callsPerThread) {
-    std::vector<CallTimes> perThread(static_cast<std::size_t>(threads), CallTimes(static_cast<std::size_t>(callsPerThread)));
-    std::vector<std::thread> writers;
-    for (int thread = 0; thread < threads; ++thread) {
-        writers.emplace_back([thread, callsPerThread, &times = perThread[static_cast<std::size_t>(thread)]] {
-            for (int record = 0; record < callsPerThread; ++record) {
-                times.time([thread, record] { LOG_INFO("timed record " << thread << " " << record); });
-            }
-        });
-    }
-    for (std::thread& writer : writers) {
-        writer.join();
-    }
-    CallTimes all(static_cast<std::size_t>(threads) * static_cast<std::size_t>(callsPerThread));
-    for (const CallTimes& times : perThread) {
-        all.add(times);
-    }
-    return all;
+
+// The message and the call-site strings a log statement hands over, without the logger.
+void makeCallStrings(int thread, int record) {
+    std::ostringstream stream;
+    stream << "timed record " << thread << " " << record;
+    EMBER_SCRAMBLED_FUNCTION(scrambledFunction);
+    EMBER_SCRAMBLED_FILE(scrambledFile);
+    std::string function = ember::unscrambleSourceString(scrambledFunction.bytes, scrambledFunction.length);
+    std::string file = ember::unscrambleSourceString(scrambledFile.bytes, scrambledFile.length);
+    volatile std::size_t length = std::move(stream).str().size() + function.size() + file.size();
+    (void)length;
 }
 
-// The same timing around nothing: what the machine's scheduling alone adds to single calls.
-CallTimes timeEmptyCalls(int threads, int callsPerThread) {
+template <typename Call>
+CallTimes timeCalls(int threads, int callsPerThread, Call call) {
     std::vector<CallTimes> perThread(static_cast<std::size_t>(threads), CallTimes(static_cast<std::size_t>(callsPerThread)));
     std::vector<std::thread> timers;
     for (int thread = 0; thread < threads; ++thread) {
-        timers.emplace_back([callsPerThread, &times = perThread[static_cast<std::size_t>(thread)]] {
+        timers.emplace_back([thread, callsPerThread, &call, &times = perThread[static_cast<std::size_t>(thread)]] {
             for (int record = 0; record < callsPerThread; ++record) {
-                times.time([] {});
+                times.time([&] { call(thread, record); });
             }
         });
     }
@@ -185,6 +177,18 @@ CallTimes timeEmptyCalls(int threads, int callsPerThread) {
     }
     return all;
 }
+
+// What the machine's scheduling alone adds to single calls, and what the strings alone cost.
+CallTimes timeEmptyCalls(int threads, int callsPerThread) {
+    return timeCalls(threads, callsPerThread, [](int, int) {});
+}
+CallTimes timeStringMaking(int threads, int callsPerThread) { return timeCalls(threads, callsPerThread, makeCallStrings); }
+
+// `threads` writers at once, each call timed on its own.
+CallTimes timeWriters(int threads, int callsPerThread) {
+    return timeCalls(threads, callsPerThread, [](int thread, int record) { LOG_INFO("timed record " << thread << " " << record); });
+}
+
 
 void measureAcceptedCalls() {
     constexpr int kCalls = 20000;
@@ -289,21 +293,13 @@ void measureThroughput() {
         std::fwrite(sampleLineWithEnd.data(), 1, sampleLineWithEnd.size(), file);
     });
 
-    // What the call sites make before any logger is involved (the message and the call-site
-    // strings a log statement hands over): the floor of the logger's rate.
+    // What the call sites make before any logger is involved: the floor of the logger's rate.
     const auto messagesOnly = timed([] {
         std::vector<std::thread> builders;
         for (int thread = 0; thread < kThreads; ++thread) {
             builders.emplace_back([thread] {
                 for (int record = 0; record < kRecordsPerThread; ++record) {
-                    std::ostringstream stream;
-                    stream << "throughput record " << thread << " " << record;
-                    EMBER_SCRAMBLED_FUNCTION(scrambledFunction);
-                    EMBER_SCRAMBLED_FILE(scrambledFile);
-                    std::string function = ember::unscrambleSourceString(scrambledFunction.bytes, scrambledFunction.length);
-                    std::string file = ember::unscrambleSourceString(scrambledFile.bytes, scrambledFile.length);
-                    volatile std::size_t length = std::move(stream).str().size() + function.size() + file.size();
-                    (void)length;
+                    makeCallStrings(thread, record);
                 }
             });
         }
@@ -312,6 +308,7 @@ void measureThroughput() {
         }
     });
     CallTimes emptyTimes = timeEmptyCalls(kThreads, kRecordsPerThread);
+    CallTimes stringTimes = timeStringMaking(kThreads, kRecordsPerThread);
 
     CallTimes freeTimes = timeWriters(kThreads, kRecordsPerThread);
     ember::drainLogQueue(std::chrono::minutes(5), flushFile);
@@ -338,6 +335,7 @@ void measureThroughput() {
                 messagesRate, messagesRate / bufferedRate);
     std::printf("Single accepted calls, %d writers, each timed (%lld calls)\n", kThreads, kLines);
     printCallTimes("nothing at all (the timer alone)", emptyTimes);
+    printCallTimes("the call's strings alone", stringTimes);
     printCallTimes("logging thread free", freeTimes);
     printCallTimes("logging thread stuck", stuckTimes);
     std::printf("logger / buffered fwrite: %.2f\n", loggedRate / bufferedRate);
