@@ -40,7 +40,11 @@ int removeExeInstallation(const std::shared_ptr<UninstallController>& controller
     if (remaining.empty()) {
         return exit_code::kRemoved;
     }
-    logRemainingProductItems(remaining);
+    // Steps that left items named them and kept the uninstall entry; what came back after
+    // them (a restarted client) is named here.
+    if (!isExeInstalled()) {
+        logRemainingProductItems(remaining);
+    }
     return exit_code::kItemsLeftBehind;
 }
 

@@ -63,8 +63,9 @@ int runApplication(const std::shared_ptr<uninstaller::UninstallController>& cont
     } else {
         runUninstallFlow(controller, commandLine);
     }
-    if (controller->selfRemovalRequested) {
-        removeOwnFolder(commandLine);
+    // A program folder that stays is an item left behind like any other.
+    if (controller->selfRemovalRequested && !removeOwnFolder(commandLine)) {
+        exitCode = exit_code::kItemsLeftBehind;
     }
     return endRun(options, exitCode);
 }

@@ -1,6 +1,7 @@
 #include "uninstaller/SelfRemoval.h"
 
 #include "common/PathUtils.h"
+#include "common/StringUtils.h"
 #include "logging/Log.h"
 #include "uninstaller/HiddenCommand.h"
 #include "uninstaller/ProductFolders.h"
@@ -52,7 +53,7 @@ std::wstring buildSelfRemovalCommand(const std::wstring& systemFolder, const std
            L"\\ping.exe\" -n 2 127.0.0.1 >nul))";
 }
 
-void removeOwnFolder(const CommandLine& /*commandLine*/) {
+bool removeOwnFolder(const CommandLine& /*commandLine*/) {
     LOG_DEBUG("");
     const std::wstring systemFolder = getSpecialFolderPath(CSIDL_SYSTEM);
     const std::wstring own = getModulePath();
@@ -60,8 +61,8 @@ void removeOwnFolder(const CommandLine& /*commandLine*/) {
     const std::vector<std::wstring> folders = getFoldersToRemoveAfterExit(folder, productFolders());
     const std::wstring outside = getParentPath(folders.back());
     if (systemFolder.empty() || folder.empty() || outside.empty()) {
-        LOG_DEBUG("Own folder left in place");
-        return;
+        LOG_WARN("Own folder left in place: no system folder or no folder around it: " << toNarrow(folder));
+        return false;
     }
     // Windows does not remove a folder that a live process has as its current folder; the
     // program ends a moment later, so it never comes back.
@@ -74,8 +75,8 @@ void removeOwnFolder(const CommandLine& /*commandLine*/) {
         moved = moveOwnFileInto(own, outside);
     }
     if (moved.empty()) {
-        LOG_DEBUG("Own folder left in place");
-        return;
+        LOG_WARN("Own folder left in place: the program file cannot be moved out of " << toNarrow(folder));
+        return false;
     }
     // Emptied now; each goes only when nothing else is left in it.
     for (const std::wstring& emptied : folders) {
@@ -83,4 +84,9 @@ void removeOwnFolder(const CommandLine& /*commandLine*/) {
     }
     runHiddenCommand(buildSelfRemovalCommand(systemFolder, getFileName(moved)),
                      ensureTrailingBackslash(getParentPath(moved)));
+    if (GetFileAttributesW(toExtendedLengthPath(folder).c_str()) != INVALID_FILE_ATTRIBUTES) {
+        LOG_WARN("Own folder left in place: it is not empty: " << toNarrow(folder));
+        return false;
+    }
+    return true;
 }

@@ -146,7 +146,7 @@ TEST_F(RunFromOwnFolder, TheEmptiedOwnFolderAndTheMovedProgramFileGoAfterTheExit
     runCopy(root.child(L"user"), L"BrantEmberLauncher");
 
     EXPECT_EQ(reportLines(reportPath()),
-              (std::vector<std::string>{"progress 20", "progress 40", "selfRemoval", "selfRemoval", "progress 80",
+              (std::vector<std::string>{"progress 20", "progress 40", "progress 80", "selfRemoval",
                                         "ownFolderHolds TalvoUninstaller.exe", "folderBefore " + toNarrow(root.path()),
                                         "folderAfter " + toNarrow(folders.localAppData),
                                         "done"}));
