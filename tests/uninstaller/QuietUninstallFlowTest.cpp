@@ -105,9 +105,21 @@ TEST_F(QuietUninstallFlow, NamesWhatCouldNotBeRemovedAndEndsWith1603) {
 
     EXPECT_EQ(runFlow(), 1603);
     EXPECT_TRUE(flowLines()->contains("<Warn> ") && flowLines()->contains("Left behind: " + toNarrow(held)));
+    size_t namings = 0;
+    for (const ember::LogComponents& record : flowLines()->records()) {
+        namings += record.messageText == "Left behind: " + toNarrow(held) ? 1 : 0;
+    }
+    EXPECT_EQ(namings, 1u) << "named once, by the steps";
     EXPECT_FALSE(flowLines()->contains("free.bin"));
-    EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, kExeEntryKey));
+    // The uninstall entry stays, so that the next run can finish once the file is free.
+    EXPECT_TRUE(registryKeyExists(HKEY_CURRENT_USER, kExeEntryKey));
+
     holder.reset();
+    flowLines()->clear();
+    EXPECT_EQ(runFlow(), 0);
+    EXPECT_FALSE(flowLines()->contains("Left behind"));
+    EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, kExeEntryKey));
+    EXPECT_FALSE(pathExists(local(L"BrantEmber")));
 }
 
 }  // namespace
