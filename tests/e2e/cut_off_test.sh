@@ -11,62 +11,75 @@ install="$TALVO_LOCAL/BrantEmber"
 exe="$install/TalvoUninstaller.exe"
 uninstall_entry='Software\Microsoft\Windows\CurrentVersion\Uninstall\BrantTalvo'
 
-# Thousands of keys under one protocol key and thousands of files in a product folder and in
-# the Start-menu folder give each step a window of about a second or more under Wine.
-plant_large_items() {
-    local reg_file="$TALVO_WINE_ROOT/large.reg" folder
+# Thousands of keys under one protocol key, or thousands of files in a product folder or in the
+# Start-menu folder, give the step that is cut a window of a second or more under Wine.
+plant_registry_tree() {
+    local reg_file="$TALVO_WINE_ROOT/large.reg"
     if [ ! -e "$reg_file" ]; then
         {
             echo 'REGEDIT4'
-            for index in $(seq 1 4000); do
+            for index in $(seq 1 6000); do
                 printf '\n[HKEY_CURRENT_USER\\Software\\Classes\\talvoteams\\cache\\entry%d]\n"Data"="%d"\n' "$index" "$index"
             done
         } >"$reg_file"
     fi
     wine regedit /s "$(winepath -w "$reg_file")" </dev/null >/dev/null 2>&1
-    for folder in "$TALVO_LOCAL/BrantEmberLauncher_arm/cache" "$TALVO_PROGRAMS/Talvo/Archive"; do
-        mkdir -p "$folder"
-        (cd "$folder" && for part in $(seq 1 40); do
-            mkdir -p "part$part" && (cd "part$part" && touch $(seq -f 'item%g.dat' 1 150))
-        done)
-    done
+}
+plant_file_tree() {
+    mkdir -p "$1"
+    (cd "$1" && for part in $(seq 1 40); do
+        mkdir -p "part$part" && (cd "part$part" && touch $(seq -f 'item%g.dat' 1 150))
+    done)
 }
 
-log_lines() { log_text | grep -c -E -- "$1" || true; }
-
-# Cut-off points: each waits until the quiet run is there, and prints what it waited for.
-after_processes() {
-    wait_for_log '<Info> .*Ended process .*Talvo\.exe$' && echo "the client processes ended"
-}
-inside_registry() {
-    wait_for_log 'Progress 20%$' && echo "progress 20% logged, registry step running"
-}
-inside_folders() {
-    wait_for_log 'Progress 40%$' && wait_for_gone "$TALVO_LOCAL/Programs/Brant Ember" &&
-        echo "first application-data folder gone, folder step running"
-}
-inside_shortcuts() {
-    wait_for_log 'Progress 80%$' && echo "progress 80% logged, shortcut step running"
-}
 wait_for_log() {
-    for _ in $(seq 1 600); do
-        log_has "$1" && return 0
+    for _ in $(seq 1 1000); do
+        [ -e "$TALVO_LOG" ] && log_has "$1" && return 0
         kill -0 "$E2E_PID" 2>/dev/null || return 1
-        sleep 0.02
+        sleep 0.01
     done
     return 1
 }
 wait_for_gone() {
-    for _ in $(seq 1 600); do
+    for _ in $(seq 1 1000); do
         [ -e "$1" ] || return 0
-        sleep 0.02
+        sleep 0.01
     done
     return 1
 }
+registry_key_left() {
+    local key
+    for key in "${TALVO_REGISTRY_KEYS[@]:1}"; do talvo_registry_has_key "$key" && return 0; done
+    return 1
+}
+all_folders_there() {
+    local folder
+    for folder in "${TALVO_APP_FOLDERS[@]}"; do [ -e "$TALVO_LOCAL/$folder" ] || return 1; done
+}
 
-# Ends the program as Task Manager or a deployment tool's time-out does: TerminateProcess.
+# Each cut-off point: what to plant, when to cut, and how to tell afterwards that the cut fell
+# inside that step.
+plant_after_processes() { plant_registry_tree; }
+reach_after_processes() { wait_for_log '<Info> .*Ended process .*Talvo\.exe$'; }
+inside_after_processes() { registry_key_left && all_folders_there; }
+
+plant_inside_registry() { plant_registry_tree; }
+reach_inside_registry() { wait_for_log 'Progress 20%$'; }
+inside_inside_registry() { log_lacks 'Progress 40%$' && registry_key_left && all_folders_there; }
+
+plant_inside_folders() { plant_file_tree "$TALVO_LOCAL/BrantEmberLauncher_arm/cache"; }
+reach_inside_folders() { wait_for_log 'Progress 40%$' && wait_for_gone "$TALVO_LOCAL/Programs/Brant Ember"; }
+inside_inside_folders() { log_lacks 'Progress 80%$' && [ -e "$TALVO_LOCAL/BrantEmberLauncher_arm" ]; }
+
+plant_inside_shortcuts() { plant_file_tree "$TALVO_PROGRAMS/Talvo/Archive"; }
+reach_inside_shortcuts() { wait_for_log 'Progress 80%$'; }
+inside_inside_shortcuts() { [ -e "$TALVO_PROGRAMS/Talvo/Archive" ] && [ ! -e "$TALVO_LOCAL/BrantTalvoLauncher" ]; }
+
+# Ends the program as Task Manager or a deployment tool's time-out does. Wine carries out
+# TerminateProcess on another process by killing its Unix process; doing that here directly
+# cuts at once, where starting taskkill would take longer than some of the windows.
 terminate_program() {
-    wine taskkill /f /im TalvoUninstaller.exe </dev/null >/dev/null 2>&1 || true
+    kill -KILL "$E2E_PID" 2>/dev/null || true
     wait_for_exit 20 >/dev/null 2>&1 || true
 }
 
@@ -94,16 +107,15 @@ own_folder_goes() {
 
 # cut_row CUT_POINT RERUN_MODE
 cut_row() {
-    local point="$1" mode="$2" name="$1, then $2" reached state
+    local point="$1" mode="$2" name="$1, then $2"
     plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
-    plant_large_items
+    "plant_$point"
     rm -f "$TALVO_LOG"
     start_with_options "$exe" /quiet
-    reached="$("$point")" || reached=""
+    check "$name: the run gets there" "reach_$point"
     terminate_program
-    check "$name: the cut-off point was reached (${reached:-not reached})" test -n "$reached"
-    state="$(show_installation_state | grep -c present || true)"
-    echo "  at the cut: $state items present; Run value $(talvo_registry_has_value 'Software\Microsoft\Windows\CurrentVersion\Run' BrantEmber && echo present || echo removed)"
+    check "$name: the cut fell inside that step" "inside_$point"
+    echo "  at the cut:$(show_installation_state | grep present | sed 's/^ *present *//' | tr '\n' ';')"
     check "$name: the uninstall entry survives the cut" talvo_registry_has_key "$uninstall_entry"
     check "$name: the Run value went first" \
         bash -c "! wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run' /v BrantEmber </dev/null >/dev/null 2>&1"
