@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A quiet run ended with TerminateProcess at four points (processes just ended, inside the
 # registry step, inside the folder step, inside the shortcut step), then started again from the
-# install folder, interactively and quietly: the second run finishes, everything goes, exit 0,
-# and the own folder goes after it. The uninstall entry is the last item removed, so each cut
+# install folder, interactively and quietly (and once from the update folder): the second run
+# finishes, everything goes, exit 0, and the own folder goes after it. The uninstall entry is the last item removed, so each cut
 # leaves it (and with it the program's eligibility) in place.
 source "$(dirname "${BASH_SOURCE[0]}")/quiet-lib.sh"
 e2e_start_sandbox cut-off
@@ -85,7 +85,7 @@ terminate_program() {
 
 rerun_interactive() {
     local confirm progress
-    start_uninstaller "$exe"
+    start_uninstaller "$rerun_exe"
     confirm="$(wait_for_dialog_window)" || return 1
     sleep 0.5
     progress="$(accept_confirm_dialog "$confirm")" || return 1
@@ -93,22 +93,25 @@ rerun_interactive() {
 }
 
 rerun_quiet() {
-    run_quiet "$exe" /quiet
+    run_quiet "$rerun_exe" /quiet
     exit_code_is 0
 }
 
 own_folder_goes() {
     for _ in $(seq 1 100); do
-        [ -e "$install" ] || return 0
+        [ -e "$(dirname "$rerun_exe")" ] || return 0
         sleep 0.1
     done
     return 1
 }
 
-# cut_row CUT_POINT RERUN_MODE
+# cut_row CUT_POINT RERUN_MODE [RERUN_FOLDER]: the cut run always starts from the install folder.
 cut_row() {
-    local point="$1" mode="$2" name="$1, then $2"
+    local point="$1" mode="$2" rerun_folder="${3:-$install}" name="$1, then $2"
+    rerun_exe="$rerun_folder/TalvoUninstaller.exe"
+    [ "$rerun_folder" = "$install" ] || name="$name from the update folder"
     plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
+    cp "$E2E_EXE" "$rerun_exe" 2>/dev/null || true
     "plant_$point"
     rm -f "$TALVO_LOG"
     start_with_options "$exe" /quiet
@@ -131,4 +134,5 @@ for point in after_processes inside_registry inside_folders inside_shortcuts; do
         cut_row "$point" "$mode"
     done
 done
+cut_row inside_registry quiet "$TALVO_LOCAL/BrantEmberLauncher"
 check "siblings survive" siblings_survive

@@ -86,7 +86,7 @@ TEST(EngineChild, UninstallFromOwnFolder) {
         CreateDirectoryW(decoy.c_str(), nullptr);
     }
     if (observer->selfRemovalRequested) {
-        removeOwnFolder(CommandLine{});
+        appendReport(removeOwnFolder(CommandLine{}) ? L"ownFolderGone" : L"ownFolderKept");
     }
     appendReport(L"folderAfter " + currentFolder());
     appendReport(L"done");
