@@ -49,7 +49,8 @@ void terminateProcessesByName(const std::wstring& name, const std::vector<std::w
         bool endedAny = false;
         // Every match is tried: one that cannot be opened must not hide the user's own.
         for (const DWORD processId : calls.findProcessIds(name)) {
-            if (calls.endProcess(processId, folders) != ProcessEndResult::PassedOver) {
+            // One that outlives its termination is named at the end; waiting again would not help.
+            if (calls.endProcess(processId, folders) == ProcessEndResult::Ended) {
                 endedAny = true;
             }
         }
