@@ -12,7 +12,7 @@
 
 #include <windows.h>
 
-#include <map>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,9 +26,10 @@ struct CallLog {
 };
 
 // Each snapshot of a name lists `processIds`, for the first `timesFound` snapshots of that name
-// (forever when negative). The processes in `unopenable` are passed over; the others end.
+// (forever when negative). The processes in `unopenable` are passed over, those in `stuck`
+// outlive their termination, the others end.
 ProcessTerminationCalls recordingCalls(CallLog& log, int timesFound, std::vector<DWORD> processIds = {4242},
-                                       std::vector<DWORD> unopenable = {}) {
+                                       std::vector<DWORD> unopenable = {}, std::vector<DWORD> stuck = {}) {
     return ProcessTerminationCalls{
         [&log, timesFound, processIds](const std::wstring& name) -> std::vector<DWORD> {
             log.searchedNames.push_back(name);
@@ -38,11 +39,16 @@ ProcessTerminationCalls recordingCalls(CallLog& log, int timesFound, std::vector
             }
             return (timesFound < 0 || sameName <= timesFound) ? processIds : std::vector<DWORD>{};
         },
-        [&log, unopenable](DWORD processId, const std::vector<std::wstring>&) {
+        [&log, unopenable, stuck](DWORD processId, const std::vector<std::wstring>&) {
             for (DWORD passed : unopenable) {
                 if (passed == processId) {
                     log.passedOver.push_back(processId);
                     return ProcessEndResult::PassedOver;
+                }
+            }
+            for (DWORD running : stuck) {
+                if (running == processId) {
+                    return ProcessEndResult::StillRunning;
                 }
             }
             log.ended.push_back(processId);
@@ -86,6 +92,7 @@ struct SnapshotCase {
     const char* name;
     std::vector<DWORD> inSnapshot;
     std::vector<DWORD> unopenable;
+    std::vector<DWORD> stuck;
     std::vector<DWORD> expectedEnded;
     size_t expectedSearches;
 };
@@ -93,22 +100,36 @@ struct SnapshotCase {
 class OneSnapshot : public ::testing::TestWithParam<SnapshotCase> {};
 
 // Every match of a snapshot is tried: one that cannot be opened (another session's, an elevated
-// one, one outside the product's folders) never hides the user's own, and alone it does not
-// make the passes go on.
+// one, one outside the product's folders) never hides the user's own. Passes go on only while
+// they end something: ones passed over, or that outlive their termination, alone stop them.
 TEST_P(OneSnapshot, EndsEveryMatchThatIsOursAndPassesOverTheRest) {
     CallLog log;
-    terminateProcessesByName(L"Talvo.exe", kNoFolders, 10, 50,
-                             recordingCalls(log, 1, GetParam().inSnapshot, GetParam().unopenable));
+    ProcessTerminationCalls calls =
+        recordingCalls(log, -1, GetParam().inSnapshot, GetParam().unopenable, GetParam().stuck);
+    // A process that ended is gone from the next snapshot; the others are in every one.
+    calls.findProcessIds = [&log, allIds = GetParam().inSnapshot](const std::wstring& name) {
+        log.searchedNames.push_back(name);
+        std::vector<DWORD> listed;
+        for (DWORD processId : allIds) {
+            if (std::find(log.ended.begin(), log.ended.end(), processId) == log.ended.end()) {
+                listed.push_back(processId);
+            }
+        }
+        return listed;
+    };
+    terminateProcessesByName(L"Talvo.exe", kNoFolders, 10, 50, calls);
     EXPECT_EQ(log.ended, GetParam().expectedEnded);
     EXPECT_EQ(log.searchedNames.size(), GetParam().expectedSearches);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Matches, OneSnapshot,
-    ::testing::Values(SnapshotCase{"UnopenableAheadOfOwn", {100, 200}, {100}, {200}, 2},
-                      SnapshotCase{"SeveralOwn", {100, 200, 300}, {}, {100, 200, 300}, 2},
-                      SnapshotCase{"OnlyUnopenable", {100, 200}, {100, 200}, {}, 1},
-                      SnapshotCase{"UnopenableBetweenOwn", {100, 200, 300}, {200}, {100, 300}, 2}),
+    ::testing::Values(SnapshotCase{"UnopenableAheadOfOwn", {100, 200}, {100}, {}, {200}, 2},
+                      SnapshotCase{"SeveralOwn", {100, 200, 300}, {}, {}, {100, 200, 300}, 2},
+                      SnapshotCase{"OnlyUnopenable", {100, 200}, {100, 200}, {}, {}, 1},
+                      SnapshotCase{"UnopenableBetweenOwn", {100, 200, 300}, {200}, {}, {100, 300}, 2},
+                      SnapshotCase{"StuckOwnBesideAnEndedOne", {100, 200}, {}, {100}, {200}, 2},
+                      SnapshotCase{"OnlyStuck", {100}, {}, {100}, {}, 1}),
     [](const ::testing::TestParamInfo<SnapshotCase>& info) { return std::string(info.param.name); });
 
 TEST(FindProcessIdByName, AnEmptyNameFindsNothing) {
