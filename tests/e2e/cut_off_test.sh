@@ -75,9 +75,9 @@ plant_inside_shortcuts() { plant_file_tree "$TALVO_PROGRAMS/Talvo/Archive"; }
 reach_inside_shortcuts() { wait_for_log 'Progress 80%$'; }
 inside_inside_shortcuts() { [ -e "$TALVO_PROGRAMS/Talvo/Archive" ] && [ ! -e "$TALVO_LOCAL/BrantTalvoLauncher" ]; }
 
-# Ends the program as Task Manager or a deployment tool's time-out does. Wine carries out
-# TerminateProcess on another process by killing its Unix process; doing that here directly
-# cuts at once, where starting taskkill would take longer than some of the windows.
+# Ends the program as Task Manager or a deployment tool's time-out does: killing its Wine
+# process stops it where it stands, like TerminateProcess, and at once, where starting
+# taskkill /f would take longer than some of the windows.
 terminate_program() {
     kill -KILL "$E2E_PID" 2>/dev/null || true
     wait_for_exit 20 >/dev/null 2>&1 || true
