@@ -41,6 +41,29 @@ TEST(FlowMutex, AClaimWhileAnotherInstanceHoldsItIsRefusedAndAFreeOneIsHeld) {
     EXPECT_FALSE(claimFlowMutex().heldElsewhere);
 }
 
+// An instance with more rights (an elevated one) made the mutex so that this user may not
+// open it: it is inside its flow all the same.
+TEST(FlowMutex, AMutexThatCannotBeOpenedCountsAsHeld) {
+    // An empty access list grants nobody anything; the creator's own handle is all there is.
+    ACL emptyList{ACL_REVISION, 0, sizeof(ACL), 0, 0};
+    SECURITY_DESCRIPTOR descriptor{};
+    descriptor.Revision = SECURITY_DESCRIPTOR_REVISION;
+    descriptor.Control = SE_DACL_PRESENT;
+    descriptor.Dacl = &emptyList;
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), &descriptor, FALSE};
+    common::UniqueHandle otherInstance(CreateMutexW(&attributes, TRUE, kSingleInstanceMutexName));
+    ASSERT_TRUE(otherInstance);
+    common::UniqueHandle probe(OpenMutexW(SYNCHRONIZE, FALSE, kSingleInstanceMutexName));
+    if (probe) {
+        GTEST_SKIP() << "this system does not check access to a named mutex";
+    }
+
+    const FlowMutexClaim claim = claimFlowMutex();
+
+    EXPECT_FALSE(claim.handle);
+    EXPECT_TRUE(claim.heldElsewhere);
+}
+
 // Two quick starts both pass the test at the start of the run; the later one reaches its
 // flow while the first holds the mutex there and must end before it shows or changes anything.
 TEST(FlowMutex, TheFlowEndsAtOnceWhenAnotherInstanceIsInsideIt) {
