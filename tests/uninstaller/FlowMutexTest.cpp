@@ -53,10 +53,6 @@ TEST(FlowMutex, AMutexThatCannotBeOpenedCountsAsHeld) {
     SECURITY_ATTRIBUTES attributes{sizeof(attributes), &descriptor, FALSE};
     common::UniqueHandle otherInstance(CreateMutexW(&attributes, TRUE, kSingleInstanceMutexName));
     ASSERT_TRUE(otherInstance);
-    common::UniqueHandle probe(OpenMutexW(SYNCHRONIZE, FALSE, kSingleInstanceMutexName));
-    if (probe) {
-        GTEST_SKIP() << "this system does not check access to a named mutex";
-    }
 
     const FlowMutexClaim claim = claimFlowMutex();
 

@@ -44,7 +44,7 @@ mv "$work/newer.exe" "$work/newer-unsigned.exe"
 # Output goes through a file: the started copies get consoles whose hosts may outlive them and
 # would hold a pipe open.
 status=0
-TALVO_ENGINE_SIGNED_DIR="$work" wine "$test_exe" --gtest_filter='Cases/NewerCopyHandOver.*:NewerCopyHandOverSwap.*' --gtest_color=no \
+TALVO_ENGINE_SIGNED_DIR="$work" wine "$test_exe" --gtest_filter="${TALVO_HANDOVER_FILTER:-Cases/NewerCopyHandOver.*:NewerCopyHandOverSwap.*}" --gtest_color=no \
     >"$work/log.txt" 2>&1 </dev/null || status=$?
 cat "$work/log.txt"
 exit $status
