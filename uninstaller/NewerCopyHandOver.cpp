@@ -91,6 +91,9 @@ HandOverResult handOverToNewerCopy(const CommandLine& commandLine, int* copyExit
         return HandOverResult::NotStarted;
     }
     copy.thread.reset();
+    // The copy runs from its mapped image now; it must be free to move its own file away when
+    // it removes its folder.
+    file.reset();
     if (waits) {
         *copyExitCode = uninstaller::waitForCopyExitCode(copy.process.get(), candidate, options.waitLimit);
         ownFile.removeIfMovedAside();

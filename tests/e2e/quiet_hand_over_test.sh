@@ -42,8 +42,7 @@ run_quiet "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" "/quiet" 4
 check "a clean hand-over ends with the copy's exit code 0" exit_code_is 0
 check "a clean hand-over showed no window" no_new_window
 check "everything is removed" everything_removed
-program_left_in_temp() {
-    find "$TALVO_TEMP" -maxdepth 1 \( -name 'TalvoUninstaller.exe*' -o -name 'TVO*.tmp' \) | grep -q .
-}
-for _ in $(seq 1 30); do program_left_in_temp || break; sleep 0.5; done
-check "no copy of the program is left in %TEMP%" bash -c "! find '$TALVO_TEMP' -maxdepth 1 \\( -name 'TalvoUninstaller.exe*' -o -name 'TVO*.tmp' \\) | grep -q ."
+temp_holds_no_program() { ! find "$TALVO_TEMP" -maxdepth 1 \( -name 'TalvoUninstaller.exe*' -o -name 'TVO*.tmp' \) | grep -q .; }
+# The hidden command deletes the moved file within seconds of the program's end.
+for _ in $(seq 1 30); do temp_holds_no_program && break; sleep 0.5; done
+check "no copy of the program is left in %TEMP%" temp_holds_no_program

@@ -19,7 +19,7 @@ check "the unstartable copy is signed" test -s "$unstartable"
 
 candidate_win="$TALVO_WIN_LOCAL\\BrantEmberLauncher\\TalvoUninstaller.exe"
 warn_line="<Warn> .*Newer copy not started \\(cannot be started, error [0-9]+\\): $(printf '%s' "$candidate_win" | sed 's/[\\.]/\\&/g')\$"
-leftovers_in_temp() { find "$TALVO_TEMP" -maxdepth 1 \( -name 'TalvoUninstaller.exe*' -o -name 'TVO*.tmp' \) | grep -q .; }
+temp_holds_no_program() { ! find "$TALVO_TEMP" -maxdepth 1 \( -name 'TalvoUninstaller.exe*' -o -name 'TVO*.tmp' \) | grep -q .; }
 
 # Interactive: the Warn line, then the confirm dialog and the whole uninstall.
 plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
@@ -50,4 +50,4 @@ check "quiet: the program's own flow ran" log_has '<Info> .*Exit code 0: removed
 check "quiet: every listed item is gone" everything_removed
 check "quiet: the own install folder is gone" is_absent "$TALVO_LOCAL/BrantEmber"
 check "quiet: the copy never ran" log_lacks 'In update folder'
-check "quiet: nothing of the program is left in %TEMP%" bash -c "! $(declare -f leftovers_in_temp); TALVO_TEMP='$TALVO_TEMP' leftovers_in_temp"
+check "quiet: nothing of the program is left in %TEMP%" temp_holds_no_program
