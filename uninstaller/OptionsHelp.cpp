@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include <sstream>
+#include <algorithm>
 
 namespace uninstaller {
 
@@ -34,12 +34,14 @@ std::wstring optionsHelpText() {
 }
 
 void logOptionsHelp() {
-    std::wistringstream lines(optionsHelpText());
-    std::wstring line;
-    while (std::getline(lines, line)) {
-        if (!line.empty()) {
-            LOG_INFO(toNarrow(line));
+    const std::string text = toNarrow(optionsHelpText());
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        if (end > start) {
+            LOG_INFO(text.substr(start, end - start));
         }
+        start = end + 1;
     }
 }
 

@@ -84,4 +84,21 @@ TEST(FlowMutex, TheFlowEndsAtOnceWhenAnotherInstanceIsInsideIt) {
     EXPECT_EQ(logger->records().front().messageText, "Uninstall already running");
 }
 
+// The start of the run found the product, but another instance removed it before this one got
+// the mutex: no dialog is shown, neither the exe one nor the MSI one.
+TEST(FlowMutex, TheFlowShowsNothingWhenNothingIsInstalledAnyMoreUnderTheMutex) {
+    testing_support::RegistryOverride registry;
+    auto logger = std::make_shared<testing_support::CapturingLogger>("Not installed");
+    ember::addLogger(logger, "");
+    auto controller = std::make_shared<uninstaller::UninstallController>();
+
+    runUninstallFlow(controller, CommandLine{});
+
+    EXPECT_EQ(windowsOfThisThread(), 0);
+    EXPECT_FALSE(controller->workerThread.joinable());
+    ASSERT_TRUE(ember::drainLogQueue(std::chrono::seconds(10)));
+    ASSERT_EQ(logger->records().size(), 1u);
+    EXPECT_EQ(logger->records().front().levelName, std::string(ember::levelName(ember::RootLoggerLevel::Error)));
+}
+
 }  // namespace
