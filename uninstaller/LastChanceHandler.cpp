@@ -22,6 +22,8 @@ std::atomic<bool> handlerEntered{false};
 // GCC raises C++ exceptions as SEH exceptions with this code and expects the top-level
 // filter to continue them, so that an uncaught one reaches std::terminate (mingw's own
 // start-up filter does the same).
+constexpr USHORT kTerminateFrames = 6;
+
 constexpr DWORD kGccExceptionMask = 0x20ffffff;
 constexpr DWORD kGccExceptionMagic = (DWORD{'G'} << 16) | (DWORD{'C'} << 8) | DWORD{'C'} | (1u << 29);
 
@@ -98,9 +100,17 @@ std::string currentExceptionText() {
 
 [[noreturn]] void onTerminate() {
     if (enterOnce()) {
-        void* caller = nullptr;
-        RtlCaptureStackBackTrace(1, 1, &caller, nullptr);
-        LOG_ERROR("Crash: std::terminate (" << currentExceptionText() << ") in " << moduleAndOffset(caller));
+        // The first frames belong to the C++ runtime; the thrower stands a few frames further
+        // up, since an exception that nothing catches is not unwound.
+        void* frames[kTerminateFrames] = {};
+        const USHORT count = RtlCaptureStackBackTrace(1, kTerminateFrames, frames, nullptr);
+        std::string callers;
+        for (USHORT i = 1; i < count; ++i) {
+            callers += (i == 1 ? "" : ", ") + moduleAndOffset(frames[i]);
+        }
+        LOG_ERROR("Crash: std::terminate (" << currentExceptionText() << ") in "
+                                            << moduleAndOffset(count > 0 ? frames[0] : nullptr) << "; called from "
+                                            << callers);
         writeLogOut();
         endQuietRun();
     }

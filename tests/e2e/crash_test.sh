@@ -18,7 +18,7 @@ for kind in fault throw; do
             log_has '<Error> .*Crash: exception 0xC0000005 in TalvoUninstaller\.exe\+0x[0-9A-F]+$'
     else
         check "throw: the Error line names the exception and where it ended" \
-            log_has '<Error> .*Crash: std::terminate \(C\+\+ exception: deliberate failure in the uninstall\) in TalvoUninstaller\.exe\+0x[0-9A-F]+$'
+            log_has '<Error> .*Crash: std::terminate \(C\+\+ exception: deliberate failure in the uninstall\) in TalvoUninstaller\.exe\+0x[0-9A-F]+; called from TalvoUninstaller\.exe\+0x[0-9A-F]+'
     fi
     check "$kind: exactly one Error line" bash -c "[ \"\$(tr -d '\r' <'$TALVO_LOG' | grep -c '<Error>')\" = 1 ]"
     check "$kind: no debugger was started" test -z "$(talvo_running_processes winedbg.exe)"
