@@ -5,60 +5,113 @@
 #include "common/StringUtils.h"
 #include "logging/Log.h"
 #include "uninstaller/ExitCodes.h"
+#include "uninstaller/HiddenCommand.h"
 #include "uninstaller/InitLogging.h"
+#include "uninstaller/SelfRemoval.h"
 
 #include <windows.h>
-#include <shellapi.h>
 #include <shlobj.h>
 
-#include <optional>
+#include <array>
 
 namespace uninstaller {
 
 namespace {
 
-std::optional<DWORD> runAndWaitForExitCode(const std::wstring& file, const std::wstring& parameters) {
-    const std::wstring folder = getParentPath(file);
-    SHELLEXECUTEINFOW info{};
-    info.cbSize = sizeof(info);
-    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-    info.lpVerb = L"open";
-    info.lpFile = file.c_str();
-    info.lpParameters = parameters.c_str();
-    info.lpDirectory = folder.c_str();
-    info.nShow = SW_SHOW;
-    if (!ShellExecuteExW(&info)) {
+constexpr DWORD kEndedCopyWaitMs = 10000;
+
+std::optional<BY_HANDLE_FILE_INFORMATION> fileIdentity(const std::wstring& path) {
+    common::UniqueHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file || !GetFileInformationByHandle(file.get(), &info)) {
         return std::nullopt;
     }
-    common::UniqueHandle process(info.hProcess);
-    if (!process) {
-        return std::nullopt;
+    return info;
+}
+
+bool isSameIdentity(const BY_HANDLE_FILE_INFORMATION& first, const BY_HANDLE_FILE_INFORMATION& second) {
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// The file in `folder` whose name starts with `namePrefix` and whose identity is `identity`.
+std::wstring findByIdentity(const std::wstring& folder, const std::wstring& namePrefix,
+                            const BY_HANDLE_FILE_INFORMATION& identity) {
+    WIN32_FIND_DATAW entry{};
+    common::UniqueFindHandle find(FindFirstFileW((folder + L"\\" + namePrefix + L"*").c_str(), &entry));
+    if (!find) {
+        return {};
     }
-    // The copy removes the product's folders; this program must not pin one of them as its
-    // current folder while it waits.
-    const std::wstring systemFolder = getSpecialFolderPath(CSIDL_SYSTEM);
-    if (!systemFolder.empty()) {
-        SetCurrentDirectoryW(systemFolder.c_str());
-    }
-    // No time limit, as with start /wait: the copy is this program's own newer version, and
-    // its run ends.
-    WaitForSingleObject(process.get(), INFINITE);
-    DWORD exitCode = 0;
-    if (!GetExitCodeProcess(process.get(), &exitCode)) {
-        return std::nullopt;
-    }
-    return exitCode;
+    do {
+        if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+            continue;
+        }
+        const std::wstring candidate = folder + L"\\" + entry.cFileName;
+        const std::optional<BY_HANDLE_FILE_INFORMATION> candidateIdentity = fileIdentity(candidate);
+        if (candidateIdentity && isSameIdentity(*candidateIdentity, identity)) {
+            return candidate;
+        }
+    } while (FindNextFileW(find.get(), &entry));
+    return {};
 }
 
 }  // namespace
 
-int handOverAndWaitForExitCode(const std::wstring& copyPath, const std::wstring& rawCommandLine) {
-    LOG_INFO("Handing over to the newer copy and waiting for its exit code: " << toNarrow(copyPath));
-    // Both programs log into the same file; the copy keeps this run's lines as the previous
-    // run's log only when this program no longer holds the file open.
-    closeLogFile();
-    const std::optional<DWORD> exitCode = runAndWaitForExitCode(copyPath, rawCommandLine);
-    return exitCode ? static_cast<int>(*exitCode) : exit_code::kItemsLeftBehind;
+int waitForCopyExitCode(HANDLE process, const std::wstring& copyPath, std::chrono::milliseconds limit) {
+    if (WaitForSingleObject(process, static_cast<DWORD>(limit.count())) == WAIT_TIMEOUT) {
+        // Ended, so that the script's next step never overlaps a run of ours; a run cut off
+        // anywhere is finished by the next one.
+        TerminateProcess(process, exit_code::kItemsLeftBehind);
+        WaitForSingleObject(process, kEndedCopyWaitMs);
+        initLogging();
+        LOG_WARN("Newer copy still running after " << std::chrono::duration_cast<std::chrono::seconds>(limit).count()
+                                                   << " s, ended: " << toNarrow(copyPath));
+        return exit_code::kItemsLeftBehind;
+    }
+    DWORD exitCode = 0;
+    if (!GetExitCodeProcess(process, &exitCode)) {
+        return exit_code::kItemsLeftBehind;
+    }
+    return static_cast<int>(exitCode);
+}
+
+OwnFileAfterHandOver OwnFileAfterHandOver::record() {
+    OwnFileAfterHandOver own;
+    own.path_ = getModulePath();
+    own.identity_ = fileIdentity(own.path_);
+    return own;
+}
+
+void OwnFileAfterHandOver::removeIfMovedAside() const {
+    if (!identity_) {
+        return;
+    }
+    const std::optional<BY_HANDLE_FILE_INFORMATION> stillThere = fileIdentity(path_);
+    if (stillThere && isSameIdentity(*stillThere, *identity_)) {
+        return;
+    }
+    const std::wstring temporaryFolder = trimTrailingBackslash(getTempPath());
+    const std::wstring systemFolder = getSpecialFolderPath(CSIDL_SYSTEM);
+    if (temporaryFolder.empty() || systemFolder.empty()) {
+        return;
+    }
+    const std::wstring movedAside = findByIdentity(temporaryFolder, getFileName(path_), *identity_);
+    if (movedAside.empty()) {
+        return;
+    }
+    // The deleting command only ever reads a plain temporary name.
+    std::array<wchar_t, MAX_PATH> temporaryName{};
+    if (GetTempFileNameW(temporaryFolder.c_str(), L"TVO", 0, temporaryName.data()) == 0) {
+        return;
+    }
+    if (!MoveFileExW(movedAside.c_str(), temporaryName.data(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(temporaryName.data());
+        return;
+    }
+    runHiddenCommand(buildSelfRemovalCommand(systemFolder, getFileName(temporaryName.data())),
+                     ensureTrailingBackslash(temporaryFolder));
 }
 
 }  // namespace uninstaller

@@ -10,7 +10,7 @@ cp "$E2E_EXE" "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
 run_quiet "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
 check "nothing installed: exit code 1605" exit_code_is 1605
 check "nothing installed: no window" no_new_window
-check "nothing installed: logged" log_has '<Error> .*Exit code 1605: nothing installed, or not run from an install or update folder$'
+check "nothing installed: logged" log_has '<Error> .*Exit code 1605: nothing installed$'
 rm -rf "$TALVO_LOCAL/BrantEmberLauncher"
 
 # Only an MSI installation, with a product code registered under its UpgradeCode.

@@ -32,3 +32,17 @@ check "the program's own lines stay in the previous run's log" \
 check "everything else is gone" bash -c "! wine reg query 'HKCU\\Software\\Brant Ember Native' </dev/null >/dev/null 2>&1"
 check "the first program's folder is gone" is_absent "$TALVO_LOCAL/BrantEmber"
 release_file
+
+# Once the cause is gone, a second hand-over removes everything; the program's own file, which
+# the copy moved aside into %TEMP% while the program waited, goes too.
+plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
+mkdir -p "$TALVO_LOCAL/BrantEmberLauncher"
+cp "$newer" "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
+run_quiet "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" "/quiet" 4
+check "a clean hand-over ends with the copy's exit code 0" exit_code_is 0
+check "a clean hand-over showed no window" no_new_window
+check "everything is removed" everything_removed
+temp_holds_no_program() { ! find "$TALVO_TEMP" -maxdepth 1 \( -name 'TalvoUninstaller.exe*' -o -name 'TVO*.tmp' \) | grep -q .; }
+# The hidden command deletes the moved file within seconds of the program's end.
+for _ in $(seq 1 30); do temp_holds_no_program && break; sleep 0.5; done
+check "no copy of the program is left in %TEMP%" temp_holds_no_program

@@ -77,6 +77,17 @@ TEST_F(QuietUninstallFlow, DescribesAnMsiInstallationWith1638AndRemovesNothing) 
     EXPECT_TRUE(registryKeyExists(HKEY_CURRENT_USER, L"SOFTWARE\\Brant Ember Native"));
 }
 
+// The start of the run found the product, but another instance removed it before this one got
+// the mutex: nothing is there to remove, and no MSI form may be claimed either.
+TEST_F(QuietUninstallFlow, EndsWith1605WhenNothingIsInstalledAnyMoreUnderTheMutex) {
+    writeTextFile(local(L"BrantEmber\\settings.json"), "x");
+
+    EXPECT_EQ(runFlow(), 1605);
+    EXPECT_TRUE(flowLines()->contains("<Error> ") && flowLines()->contains("Not installed"));
+    EXPECT_FALSE(flowLines()->contains("MSI installation"));
+    EXPECT_TRUE(pathExists(local(L"BrantEmber\\settings.json")));
+}
+
 TEST_F(QuietUninstallFlow, RemovesTheExeInstallationWith0AndLogsItsProgress) {
     setRegistryString(HKEY_CURRENT_USER, kExeEntryKey, L"InstallLocation", local(L"BrantEmber\\"));
     createRegistryKey(HKEY_CURRENT_USER, L"SOFTWARE\\Classes\\talvo");
