@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kTerminationPasses = 10;
 constexpr DWORD kTerminationDelayMs = 50;
+// A program that handed over to this one ends within moments of the start.
+constexpr DWORD kHandingOverProgramWaitMs = 10000;
 
 using namespace product_items;
 
@@ -107,6 +109,10 @@ void ExeUninstall::removeAppDataFolders() {
         LOG_DEBUG("No local application-data folder");
         return;
     }
+    // The program that started this copy, while it still runs from one of the folders, keeps
+    // its file and with it the folder; it is never ended, since a quiet one waits for this run.
+    waitForOthersHoldingTheirFiles(getFileName(getModulePath()),
+                                   getClientFolders(localAppData, getExeInstallFolder()), kHandingOverProgramWaitMs);
     for (const std::wstring& folder : getProductFolders(localAppData)) {
         // A client restarted since the last look would keep its files in use.
         stopProcesses();

@@ -61,6 +61,32 @@ void terminateProcessesByName(const std::wstring& name, const std::vector<std::w
     }
 }
 
+bool waitForOthersHoldingTheirFiles(const std::wstring& name, const std::vector<std::wstring>& folders, DWORD limitMs) {
+    const ULONGLONG deadline = GetTickCount64() + limitMs;
+    bool noneLeft = true;
+    for (const DWORD processId : findProcessIdsByName(name)) {
+        if (processId == GetCurrentProcessId()) {
+            continue;
+        }
+        common::UniqueHandle process = openProductProcess(processId, folders, SYNCHRONIZE);
+        if (!process) {
+            continue;
+        }
+        const std::wstring image = imagePathOf(process.get());
+        if (GetFileAttributesW(toExtendedLengthPath(image).c_str()) == INVALID_FILE_ATTRIBUTES) {
+            continue;
+        }
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+        LOG_DEBUG("Waiting for process " << processId << " to end: " << toNarrow(image));
+        if (WaitForSingleObject(process.get(), left) != WAIT_OBJECT_0) {
+            LOG_DEBUG("Process " << processId << " still runs: " << toNarrow(image));
+            noneLeft = false;
+        }
+    }
+    return noneLeft;
+}
+
 std::vector<DWORD> findProcessIdsByName(const std::wstring& name) {
     std::vector<DWORD> processIds;
     if (name.empty()) {

@@ -32,6 +32,13 @@ ProcessTerminationCalls systemProcessTerminationCalls();
 void terminateProcessesByName(const std::wstring& name, const std::vector<std::wstring>& folders, int passes,
                               DWORD delayMs, const ProcessTerminationCalls& calls);
 
+// Waits, at most `limitMs` in all, for every other process of this image name that runs in
+// this session from one of `folders` while its image file is still in place: a program that
+// handed over to this one ends right after the start, and until then its file keeps its folder.
+// One whose file was moved away holds nothing there and is not waited for; nothing is ended.
+// True when none is left running.
+bool waitForOthersHoldingTheirFiles(const std::wstring& name, const std::vector<std::wstring>& folders, DWORD limitMs);
+
 // Every process whose image name matches without case, from one snapshot.
 std::vector<DWORD> findProcessIdsByName(const std::wstring& name);
 

@@ -1,61 +1,19 @@
 #include "uninstaller/QuietHandOver.h"
 
 #include "common/PathUtils.h"
-#include "common/ScopedHandles.h"
 #include "common/StringUtils.h"
 #include "logging/Log.h"
 #include "uninstaller/ExitCodes.h"
-#include "uninstaller/HiddenCommand.h"
 #include "uninstaller/InitLogging.h"
-#include "uninstaller/SelfRemoval.h"
+#include "uninstaller/OwnFileAside.h"
 
 #include <windows.h>
-#include <shlobj.h>
-
-#include <array>
 
 namespace uninstaller {
 
 namespace {
 
 constexpr DWORD kEndedCopyWaitMs = 10000;
-
-std::optional<BY_HANDLE_FILE_INFORMATION> fileIdentity(const std::wstring& path) {
-    common::UniqueHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file || !GetFileInformationByHandle(file.get(), &info)) {
-        return std::nullopt;
-    }
-    return info;
-}
-
-bool isSameIdentity(const BY_HANDLE_FILE_INFORMATION& first, const BY_HANDLE_FILE_INFORMATION& second) {
-    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
-           first.nFileIndexLow == second.nFileIndexLow;
-}
-
-// The file in `folder` whose name starts with `namePrefix` and whose identity is `identity`.
-std::wstring findByIdentity(const std::wstring& folder, const std::wstring& namePrefix,
-                            const BY_HANDLE_FILE_INFORMATION& identity) {
-    WIN32_FIND_DATAW entry{};
-    common::UniqueFindHandle find(FindFirstFileW((folder + L"\\" + namePrefix + L"*").c_str(), &entry));
-    if (!find) {
-        return {};
-    }
-    do {
-        if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-            continue;
-        }
-        const std::wstring candidate = folder + L"\\" + entry.cFileName;
-        const std::optional<BY_HANDLE_FILE_INFORMATION> candidateIdentity = fileIdentity(candidate);
-        if (candidateIdentity && isSameIdentity(*candidateIdentity, identity)) {
-            return candidate;
-        }
-    } while (FindNextFileW(find.get(), &entry));
-    return {};
-}
 
 }  // namespace
 
@@ -77,41 +35,24 @@ int waitForCopyExitCode(HANDLE process, const std::wstring& copyPath, std::chron
     return static_cast<int>(exitCode);
 }
 
-OwnFileAfterHandOver OwnFileAfterHandOver::record() {
+OwnFileAfterHandOver OwnFileAfterHandOver::moveAside() {
     OwnFileAfterHandOver own;
     own.path_ = getModulePath();
-    own.identity_ = fileIdentity(own.path_);
+    own.moved_ = moveOwnFileAside(own.path_, getFolderOutsideOwnFolders(getParentPath(own.path_)));
     return own;
 }
 
-void OwnFileAfterHandOver::removeIfMovedAside() const {
-    if (!identity_) {
+void OwnFileAfterHandOver::putBackOrRemove() const {
+    if (moved_.empty()) {
         return;
     }
-    const std::optional<BY_HANDLE_FILE_INFORMATION> stillThere = fileIdentity(path_);
-    if (stillThere && isSameIdentity(*stillThere, *identity_)) {
+    const std::wstring folder = getParentPath(path_);
+    // Never over a file that took the name meanwhile.
+    if (GetFileAttributesW(toExtendedLengthPath(folder).c_str()) != INVALID_FILE_ATTRIBUTES &&
+        MoveFileExW(moved_.c_str(), path_.c_str(), 0)) {
         return;
     }
-    const std::wstring temporaryFolder = trimTrailingBackslash(getTempPath());
-    const std::wstring systemFolder = getSpecialFolderPath(CSIDL_SYSTEM);
-    if (temporaryFolder.empty() || systemFolder.empty()) {
-        return;
-    }
-    const std::wstring movedAside = findByIdentity(temporaryFolder, getFileName(path_), *identity_);
-    if (movedAside.empty()) {
-        return;
-    }
-    // The deleting command only ever reads a plain temporary name.
-    std::array<wchar_t, MAX_PATH> temporaryName{};
-    if (GetTempFileNameW(temporaryFolder.c_str(), L"TVO", 0, temporaryName.data()) == 0) {
-        return;
-    }
-    if (!MoveFileExW(movedAside.c_str(), temporaryName.data(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileW(temporaryName.data());
-        return;
-    }
-    runHiddenCommand(buildSelfRemovalCommand(systemFolder, getFileName(temporaryName.data())),
-                     ensureTrailingBackslash(temporaryFolder));
+    deleteMovedFileAfterExit(moved_);
 }
 
 }  // namespace uninstaller

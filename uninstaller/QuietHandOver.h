@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <chrono>
-#include <optional>
 #include <string>
 
 namespace uninstaller {
@@ -17,19 +16,23 @@ constexpr std::chrono::milliseconds kCopyWaitLimit = std::chrono::minutes(30);
 // run ends with one Warn line and 1603; 1603 as well when the exit code cannot be read.
 int waitForCopyExitCode(HANDLE process, const std::wstring& copyPath, std::chrono::milliseconds limit);
 
-// The running program's own file. While a quiet run waits, the newer copy removes the
-// program's folder and, since a running program cannot be deleted, moves this file aside into
-// %TEMP%; afterwards the file is found there by its identity and deleted once the program has
-// ended. A file that the copy left in its place (it kept the folder) stays.
+// The running program's own file while a quiet run waits for the newer copy. The copy removes
+// the program's folder, which it cannot while the running file is in it: the file is moved out
+// of the way before the copy starts. Once the copy has ended, the file goes back where the copy
+// kept the folder (it left things for a later run, or failed), so that the tool that can finish
+// the uninstall stays; otherwise it is deleted once the program has ended.
 class OwnFileAfterHandOver {
 public:
-    // Call before the copy starts.
-    static OwnFileAfterHandOver record();
-    void removeIfMovedAside() const;
+    // Call before the copy starts. When the file cannot be moved, it stays in place, and the
+    // copy names it as left behind.
+    static OwnFileAfterHandOver moveAside();
+    bool isMovedAside() const { return !moved_.empty(); }
+    // Call once the copy has ended, however it ended.
+    void putBackOrRemove() const;
 
 private:
     std::wstring path_;
-    std::optional<BY_HANDLE_FILE_INFORMATION> identity_;
+    std::wstring moved_;
 };
 
 }  // namespace uninstaller

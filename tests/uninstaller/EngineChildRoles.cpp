@@ -150,6 +150,12 @@ TEST(EngineChild, RecordStart) {
     file << toNarrow(GetCommandLineW()) << "\n"
          << toNarrow(currentFolder()) << "\n"
          << getFileProductVersion(getModulePath()) << "\n";
+    // What this copy finds of the program that started it, at the path it started from.
+    const std::optional<std::wstring> starter = environmentValue(L"TALVO_ENGINE_STARTER_FILE");
+    if (starter) {
+        file << (GetFileAttributesW(starter->c_str()) != INVALID_FILE_ATTRIBUTES ? "starter in place" : "starter moved")
+             << "\n";
+    }
 }
 
 // Used by the hand-over driver: "path|major.minor.build.revision" entries separated by ';'.

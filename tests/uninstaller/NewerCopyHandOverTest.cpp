@@ -89,6 +89,7 @@ TEST_P(NewerCopyHandOver, StartsOnlyATrustedNewerCopyOfTheSamePublisher) {
     engine_testing::ScopedEnvironmentVariable recordPath(L"TALVO_ENGINE_START_RECORD", startRecord);
     const std::wstring rawCommandLine = rawCommandLineFor(testCase.copyRole);
     engine_testing::ScopedEnvironmentVariable raw(L"TALVO_ENGINE_RAW_COMMAND_LINE", rawCommandLine);
+    engine_testing::ScopedEnvironmentVariable starter(L"TALVO_ENGINE_STARTER_FILE", ownPath);
     std::optional<engine_testing::ScopedEnvironmentVariable> waitLimit;
     if (testCase.waitLimitMs > 0) {
         waitLimit.emplace(L"TALVO_ENGINE_WAIT_LIMIT_MS", std::to_wstring(testCase.waitLimitMs));
@@ -108,15 +109,30 @@ TEST_P(NewerCopyHandOver, StartsOnlyATrustedNewerCopyOfTheSamePublisher) {
     EXPECT_EQ(readTextFile(report), expectedReport);
     if (testCase.expected == HandOverResult::Started && std::string(testCase.copyRole) == "RecordStart") {
         ASSERT_TRUE(engine_testing::waitUntil(
-            [&] { return readTextFile(startRecord).find('\n') != readTextFile(startRecord).rfind('\n'); }, 60000));
+            [&] {
+                const std::string text = readTextFile(startRecord);
+                return std::count(text.begin(), text.end(), '\n') >= 4;
+            },
+            60000));
         std::istringstream record(readTextFile(startRecord));
         std::string commandLine;
         std::string workingFolder;
+        std::string version;
+        std::string starterFile;
         std::getline(record, commandLine);
         std::getline(record, workingFolder);
+        std::getline(record, version);
+        std::getline(record, starterFile);
         // The copy's wWinMain receives exactly our text: the quoted path, one blank, the text.
         EXPECT_EQ(commandLine, "\"" + toNarrow(updateFolder) + "\\TalvoUninstaller.exe\" " + toNarrow(rawCommandLine));
         EXPECT_EQ(toLowerAscii(workingFolder), toLowerAscii(toNarrow(updateFolder)));
+        // A waiting program moves its running file out of the copy's way; one that ends at once
+        // leaves it where it is.
+        EXPECT_EQ(starterFile, testCase.waitLimitMs > 0 ? "starter moved" : "starter in place");
+    }
+    if (testCase.expected == HandOverResult::Started && testCase.waitLimitMs > 0) {
+        // The copy kept the program's folder, so the program's file is back in it.
+        EXPECT_TRUE(pathExists(ownPath));
     } else if (testCase.expected != HandOverResult::Started) {
         EXPECT_FALSE(pathExists(startRecord));
     }
