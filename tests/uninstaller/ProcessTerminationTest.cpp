@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -189,6 +190,65 @@ TEST_F(StopRealProcesses, TheClientProcessesEndAndATalvoExeFromElsewhereSurvives
     for (const auto& child : started) {
         TerminateProcess(child.process.get(), 0);
         engine_testing::waitForExit(child, 20000);
+    }
+}
+
+// Copies of this test program stand in for a program that handed over to this one and has not
+// yet ended. It is waited for only while it runs from the product's folders with its file in
+// place, and never ended.
+TEST_F(StopRealProcesses, AnotherProgramIsWaitedForOnlyWhileItsFileKeepsAFolder) {
+    enum class Meanwhile { Nothing, EndedByTheTest };
+    struct Case {
+        const char* name;
+        const wchar_t* image;  // below the local application-data folder, or "Elsewhere\\..." below the root
+        bool fileMovedAway;
+        DWORD limitMs;
+        Meanwhile meanwhile;
+        bool expectedNoneLeft;
+        bool expectedRunningAfter;
+    };
+    const Case cases[] = {
+        {"in place, ends while waited for", L"BrantEmber\\TalvoUninstaller.exe", false, 120000,
+         Meanwhile::EndedByTheTest, true, false},
+        {"in place, outlives the limit", L"BrantEmber\\TalvoUninstaller.exe", false, 300, Meanwhile::Nothing, false,
+         true},
+        {"file moved out of the folder", L"BrantEmber\\TalvoUninstaller.exe", true, 120000, Meanwhile::Nothing, true,
+         true},
+        {"outside the product's folders", L"Elsewhere\\TalvoUninstaller.exe", false, 120000, Meanwhile::Nothing, true,
+         true},
+    };
+    const std::vector<std::wstring> clientFolders = getClientFolders(folders.localAppData, L"");
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const std::wstring relative = testCase.image;
+        const std::wstring image = relative.rfind(L"Elsewhere", 0) == 0 ? root.child(relative) : local(relative);
+        testing_support::createFolders(getParentPath(image));
+        ASSERT_TRUE(CopyFileW(engine_testing::ownExePath().c_str(), image.c_str(), FALSE));
+        engine_testing::ChildProcess child = engine_testing::startChildRole(image, L"SleepUntilKilled");
+        ASSERT_TRUE(child.process);
+        const std::wstring aside = root.child(L"aside.exe");
+        if (testCase.fileMovedAway) {
+            ASSERT_TRUE(MoveFileExW(image.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING));
+        }
+        std::thread ender;
+        if (testCase.meanwhile == Meanwhile::EndedByTheTest) {
+            ender = std::thread([&child] {
+                Sleep(500);
+                TerminateProcess(child.process.get(), 0);
+            });
+        }
+
+        EXPECT_EQ(waitForOthersHoldingTheirFiles(L"TalvoUninstaller.exe", clientFolders, testCase.limitMs),
+                  testCase.expectedNoneLeft);
+        EXPECT_EQ(WaitForSingleObject(child.process.get(), 0) == WAIT_TIMEOUT, testCase.expectedRunningAfter);
+
+        if (ender.joinable()) {
+            ender.join();
+        }
+        TerminateProcess(child.process.get(), 0);
+        engine_testing::waitForExit(child, 20000);
+        DeleteFileW(image.c_str());
+        DeleteFileW(aside.c_str());
     }
 }
 
