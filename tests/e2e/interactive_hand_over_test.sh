@@ -33,3 +33,29 @@ send_key "$confirm" Escape
 for _ in $(seq 1 100); do [ -z "$(talvo_running_processes TalvoUninstaller.exe)" ] && break; sleep 0.1; done
 check "the copy ends after Escape" test -z "$(talvo_running_processes TalvoUninstaller.exe)"
 check "nothing is removed" nothing_removed
+
+# Accepted, the copy removes everything, the program's install folder included: the program
+# ended right after the start, so its file does not keep the folder.
+start_uninstaller "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe"
+confirm="$(wait_for_dialog_window)"
+check "again: the copy's confirm dialog is shown" test -n "$confirm"
+progress="$(accept_confirm_dialog "$confirm")"
+check "again: the copy's progress dialog is shown" test -n "$progress"
+E2E_PID=""
+copy_ended() {
+    for _ in $(seq 1 60); do
+        [ -z "$(talvo_running_processes TalvoUninstaller.exe)" ] && return 0
+        send_key "$progress" Return
+        sleep 0.5
+    done
+    return 1
+}
+check "again: the copy ends after Done" copy_ended
+temp_holds_no_program() { ! find "$TALVO_TEMP" -maxdepth 1 \( -name 'TalvoUninstaller.exe*' -o -name 'TVO*.tmp' \) | grep -q .; }
+# The hidden command deletes the copy's own moved file within seconds of its end.
+for _ in $(seq 1 30); do temp_holds_no_program && [ ! -e "$TALVO_LOCAL/BrantEmberLauncher" ] && break; sleep 0.5; done
+check "again: the copy names nothing left behind" log_lacks 'Left behind'
+check "again: everything is removed" everything_removed
+check "again: the program's install folder is gone" is_absent "$TALVO_LOCAL/BrantEmber"
+check "again: the copy's own folder is gone" is_absent "$TALVO_LOCAL/BrantEmberLauncher"
+check "again: nothing of either program is left in %TEMP%" temp_holds_no_program
