@@ -24,6 +24,7 @@ struct HandOverOptions {
 // through that handle and started while the handle is held, so the file started is the file
 // checked. A refused copy or a failed start is logged at Warn with the path and the reason.
 // This program's log is closed before the copy runs, for the copy to take it over. With
-// `copyExitCode`, waits for the copy (at most `waitLimit`) and stores its exit code there.
+// `copyExitCode`, waits for the copy (at most `waitLimit`) and stores its exit code there; the
+// program's own file lies out of the copy's way meanwhile (OwnFileAfterHandOver).
 HandOverResult handOverToNewerCopy(const CommandLine& commandLine, int* copyExitCode = nullptr,
                                    const HandOverOptions& options = {});
