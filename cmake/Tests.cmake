@@ -51,3 +51,9 @@ endforeach()
 # A windowless process that waits to be terminated, planted as the client's processes.
 add_executable(talvo_dummy_client WIN32 ${CMAKE_SOURCE_DIR}/tests/support/dummy_client/DummyClient.cpp)
 target_link_options(talvo_dummy_client PRIVATE -municode -mwindows -s)
+
+# The program with a controller that crashes during the uninstall, for the last-chance handler.
+add_executable(talvo_crash_probe WIN32 ${CMAKE_SOURCE_DIR}/tests/support/crash_probe/CrashProbe.cpp
+    ${TALVO_RESOURCE_SCRIPT})
+target_link_options(talvo_crash_probe PRIVATE -municode -mwindows)
+target_link_libraries(talvo_crash_probe PRIVATE talvo_core)

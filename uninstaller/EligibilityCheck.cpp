@@ -1,6 +1,7 @@
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "logging/Log.h"
+#include "uninstaller/ExitCodes.h"
 #include "uninstaller/InstallationDiscovery.h"
 #include "uninstaller/RunApplication.h"
 
@@ -34,14 +35,16 @@ bool isRunFromInstallOrUpdateFolder() {
     return false;
 }
 
-bool canUninstall() {
+int checkEligibility() {
+    // "Nothing installed" first: a deployment script reads 1605 as "already gone", which must
+    // never be said while some form of the product is still there.
+    if (!isExeInstalled() && !isUserMsiInstalled() && !isMachineMsiInstalled()) {
+        LOG_ERROR("Not installed");
+        return uninstaller::exit_code::kNotInstalled;
+    }
     if (!isRunFromInstallOrUpdateFolder()) {
         LOG_ERROR("Not run in install or update folder");
-        return false;
+        return uninstaller::exit_code::kNotInstalledCopy;
     }
-    if (isExeInstalled() || isUserMsiInstalled() || isMachineMsiInstalled()) {
-        return true;
-    }
-    LOG_ERROR("Not installed");
-    return false;
+    return uninstaller::exit_code::kRemoved;
 }

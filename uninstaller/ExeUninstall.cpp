@@ -5,8 +5,10 @@
 #include "logging/Log.h"
 #include "uninstaller/FolderDeletion.h"
 #include "uninstaller/InstallationDiscovery.h"
+#include "uninstaller/MsiProductCode.h"
 #include "uninstaller/ProductFolders.h"
 #include "uninstaller/ProductItems.h"
+#include "uninstaller/ProductRemnants.h"
 #include "uninstaller/ProtocolHandlers.h"
 #include "uninstaller/Registry.h"
 
@@ -19,12 +21,17 @@ namespace uninstaller {
 
 namespace {
 
-constexpr int kTerminationAttempts = 10;
+constexpr int kTerminationPasses = 10;
 constexpr DWORD kTerminationDelayMs = 50;
-
-const char* const kProcessNames[] = {"BrantCollabHost.exe", "Talvo.exe"};
+// A program that handed over to this one ends within moments of the start.
+constexpr DWORD kHandingOverProgramWaitMs = 10000;
 
 using namespace product_items;
+
+std::vector<std::wstring> productFolders() {
+    const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    return localAppData.empty() ? std::vector<std::wstring>{} : getProductFolders(localAppData);
+}
 
 }  // namespace
 
@@ -34,6 +41,7 @@ ExeUninstall::ExeUninstall(ProcessTerminationCalls processCalls) : processCalls_
 
 void ExeUninstall::uninstall(const UninstallThreadParams& /*params*/) {
     LOG_DEBUG("");
+    removeRunValue();
     stopProcesses();
     notifyObservers(&IUninstallCallback::onProgress, 20);
     cleanRegistry();
@@ -41,22 +49,35 @@ void ExeUninstall::uninstall(const UninstallThreadParams& /*params*/) {
     removeAppDataFolders();
     notifyObservers(&IUninstallCallback::onProgress, 80);
     removeShortcuts();
+    finishOrKeepUninstallEntry();
+}
+
+void ExeUninstall::removeRunValue() {
+    LOG_DEBUG("");
+    // First of all, so that a client left half-removed by a cut-off run does not start at the
+    // next logon.
+    deleteRegistryValue(HKEY_CURRENT_USER, kRunKey, kRunValue);
 }
 
 void ExeUninstall::stopProcesses() {
     LOG_DEBUG("");
-    for (const char* name : kProcessNames) {
-        terminateProcessesByName(toWide(name), kTerminationAttempts, kTerminationDelayMs, processCalls_);
+    const std::vector<std::wstring> folders =
+        getClientFolders(getSpecialFolderPath(CSIDL_LOCAL_APPDATA), getExeInstallFolder());
+    for (const wchar_t* name : kClientProcessNames) {
+        terminateProcessesByName(name, folders, kTerminationPasses, kTerminationDelayMs, processCalls_);
     }
 }
 
 void ExeUninstall::cleanRegistry() {
     LOG_DEBUG("");
-    deleteRegistryTree(HKEY_CURRENT_USER, installation::exeUninstallEntryKey());
     for (const auto& name : getProtocolHandlerNames()) {
         deleteRegistryTree(HKEY_CURRENT_USER, joinStrings({kClassesKey, name}, L"\\"));
     }
-    deleteRegistryTree(HKEY_CURRENT_USER, kNativeClientKey);
+    if (isUserMsiInstalled()) {
+        keepNativeClientKeyForUserMsi();
+    } else {
+        deleteRegistryTree(HKEY_CURRENT_USER, kNativeClientKey);
+    }
     if (isMachineMsiInstalled()) {
         // The machine-wide installation still uses the client's settings.
         LOG_DEBUG("AllUSERS msi installed");
@@ -65,7 +86,19 @@ void ExeUninstall::cleanRegistry() {
     }
     deleteRegistryTree(HKEY_CURRENT_USER, kProtocolExecuteKey);
     deleteRegistryTree(HKEY_CURRENT_USER, kTeamsKey);
-    deleteRegistryValue(HKEY_CURRENT_USER, kRunKey, kRunValue);
+}
+
+// The per-user MSI installation keeps its install path in that key; its own uninstaller reads
+// it to know where it runs from.
+void ExeUninstall::keepNativeClientKeyForUserMsi() {
+    std::wstring productCodes;
+    for (const MsiInstallation& installation : findMsiInstallations()) {
+        if (!installation.perMachine) {
+            productCodes = joinStrings(installation.productCodes, L" ");
+        }
+    }
+    LOG_INFO("Kept HKCU\\" << toNarrow(kNativeClientKey) << " for the per-user MSI installation"
+                           << (productCodes.empty() ? "" : " ") << toNarrow(productCodes));
 }
 
 void ExeUninstall::removeAppDataFolders() {
@@ -76,7 +109,13 @@ void ExeUninstall::removeAppDataFolders() {
         LOG_DEBUG("No local application-data folder");
         return;
     }
+    // The program that started this copy, while it still runs from one of the folders, keeps
+    // its file and with it the folder; it is never ended, since a quiet one waits for this run.
+    waitForOthersHoldingTheirFiles(getFileName(getModulePath()),
+                                   getClientFolders(localAppData, getExeInstallFolder()), kHandingOverProgramWaitMs);
     for (const std::wstring& folder : getProductFolders(localAppData)) {
+        // A client restarted since the last look would keep its files in use.
+        stopProcesses();
         removeFolder(folder);
     }
 }
@@ -97,14 +136,27 @@ void ExeUninstall::removeShortcuts() {
     }
 }
 
-void ExeUninstall::removeFolder(const std::wstring& path) {
+void ExeUninstall::removeFolder(const std::wstring& path) { deleteFolderRecursively(trimTrailingBackslash(path)); }
+
+bool ExeUninstall::finishOrKeepUninstallEntry() {
+    LOG_DEBUG("");
     const std::wstring own = getModulePath();
-    // A substring test: both L\BrantEmberLauncher and L\BrantEmber hold a program that runs
-    // from L\BrantEmberLauncher.
-    if (containsIgnoreCase(toNarrow(own), toNarrow(path))) {
+    const std::vector<std::wstring> left = findItemsLeftBySteps(own);
+    if (!left.empty()) {
+        logRemainingProductItems(left);
+        LOG_WARN("Kept the uninstaller and the uninstall entry so that a later run can finish");
+        return false;
+    }
+    deleteRegistryTree(HKEY_CURRENT_USER, installation::exeUninstallEntryKey());
+    if (isExeInstalled()) {
+        logRemainingProductItems({L"HKCU\\" + installation::exeUninstallEntryKey()});
+        return false;
+    }
+    // The steps emptied the folder the program runs from, all but its own file.
+    if (isInsideAnyFolder(own, productFolders())) {
         notifyObservers(&IUninstallCallback::onSelfRemovalRequired);
     }
-    deleteFolderRecursively(trimTrailingBackslash(path));
+    return true;
 }
 
 }  // namespace uninstaller

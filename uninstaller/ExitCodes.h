@@ -9,9 +9,13 @@ namespace uninstaller {
 namespace exit_code {
 constexpr int kRemoved = 0;
 constexpr int kItemsLeftBehind = 1603;    // ERROR_INSTALL_FAILURE
+// The product is installed, but this copy is not the installed uninstaller: it runs from
+// neither an install folder nor the update folder (a copied file, another user's folder).
+constexpr int kNotInstalledCopy = 1612;   // ERROR_INSTALL_SOURCE_ABSENT
 constexpr int kNotInstalled = 1605;       // ERROR_UNKNOWN_PRODUCT
 constexpr int kAlreadyRunning = 1618;     // ERROR_INSTALL_ALREADY_RUNNING
 constexpr int kMsiInstallation = 1638;    // ERROR_PRODUCT_VERSION
+constexpr int kHelpRequested = 1639;      // ERROR_INVALID_COMMAND_LINE, as msiexec /? ends
 }  // namespace exit_code
 
 // What this exit code means, in one line for the log and the help text.

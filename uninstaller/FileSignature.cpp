@@ -12,9 +12,12 @@ constexpr DWORD kRetrievalFlags = WTD_REVOCATION_CHECK_NONE;
 
 class TrustCheck {
 public:
-    TrustCheck(const std::wstring& path, DWORD stateAction, DWORD providerFlags) {
+    // With an open `file`, WinTrust reads the signature and the content through that handle;
+    // the path then only names it.
+    TrustCheck(const std::wstring& path, HANDLE file, DWORD stateAction, DWORD providerFlags) {
         file_.cbStruct = sizeof(file_);
         file_.pcwszFilePath = path.c_str();
+        file_.hFile = file;
         data_.cbStruct = sizeof(data_);
         data_.dwUIChoice = WTD_UI_NONE;
         data_.fdwRevocationChecks = WTD_REVOKE_NONE;
@@ -63,30 +66,36 @@ private:
 
 }  // namespace
 
-LONG checkFileSignature(const std::wstring& path) {
+LONG checkOpenFileSignature(HANDLE file, const std::wstring& path) {
     if (path.empty()) {
         return TRUST_E_NOSIGNATURE;
     }
-    const TrustCheck cacheOnly(path, WTD_STATEACTION_IGNORE, kCacheOnlyFlags);
+    const TrustCheck cacheOnly(path, file, WTD_STATEACTION_IGNORE, kCacheOnlyFlags);
     if (cacheOnly.trusted()) {
         return 0;
     }
-    return TrustCheck(path, WTD_STATEACTION_IGNORE, kRetrievalFlags).result();
+    return TrustCheck(path, file, WTD_STATEACTION_IGNORE, kRetrievalFlags).result();
 }
+
+LONG checkFileSignature(const std::wstring& path) { return checkOpenFileSignature(nullptr, path); }
 
 bool verifyFileSignature(const std::wstring& path) { return checkFileSignature(path) == 0; }
 
-std::vector<unsigned char> readTrustedSignerSubject(const std::wstring& path) {
+std::vector<unsigned char> readOpenFileTrustedSignerSubject(HANDLE file, const std::wstring& path) {
     if (path.empty()) {
         return {};
     }
     for (const DWORD flags : {kCacheOnlyFlags, kRetrievalFlags}) {
-        TrustCheck check(path, WTD_STATEACTION_VERIFY, flags);
+        TrustCheck check(path, file, WTD_STATEACTION_VERIFY, flags);
         if (check.trusted()) {
             return check.signerSubject();
         }
     }
     return {};
+}
+
+std::vector<unsigned char> readTrustedSignerSubject(const std::wstring& path) {
+    return readOpenFileTrustedSignerSubject(nullptr, path);
 }
 
 bool isSignedBySamePublisher(const std::wstring& candidate, const std::wstring& reference) {

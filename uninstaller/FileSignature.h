@@ -16,5 +16,11 @@ LONG checkFileSignature(const std::wstring& path);
 // that WinTrust has just verified; empty when the signature is missing or not trusted.
 std::vector<unsigned char> readTrustedSignerSubject(const std::wstring& path);
 
+// The same two reads through a file that is already open with read access: WinTrust hashes
+// and verifies what that handle holds, never what stands at the path by then. A null
+// `file` opens the path.
+LONG checkOpenFileSignature(HANDLE file, const std::wstring& path);
+std::vector<unsigned char> readOpenFileTrustedSignerSubject(HANDLE file, const std::wstring& path);
+
 // True only when both files carry trusted signatures whose signer subjects are the same.
 bool isSignedBySamePublisher(const std::wstring& candidate, const std::wstring& reference);

@@ -7,7 +7,10 @@
 FlowMutexClaim claimFlowMutex() {
     FlowMutexClaim claim;
     claim.handle.reset(CreateMutexW(nullptr, TRUE, kSingleInstanceMutexName));
-    // A failed call (no handle) lets the flow go on, as it always has.
-    claim.heldElsewhere = claim.handle && GetLastError() == ERROR_ALREADY_EXISTS;
+    const DWORD error = GetLastError();
+    // Access denied means the mutex exists and belongs to an instance with more rights (an
+    // elevated one), which is inside its flow just the same. Any other failure lets the flow
+    // go on, as it always has.
+    claim.heldElsewhere = claim.handle ? error == ERROR_ALREADY_EXISTS : error == ERROR_ACCESS_DENIED;
     return claim;
 }

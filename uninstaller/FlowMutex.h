@@ -3,7 +3,8 @@
 #include "common/ScopedHandles.h"
 
 // The single-instance mutex as the run flow holds it. A claim that finds the mutex already
-// present means another instance is inside its own flow, and this one must end at once.
+// present, or present but closed to this user, means another instance is inside its own flow,
+// and this one must end at once.
 struct FlowMutexClaim {
     common::UniqueHandle handle;
     bool heldElsewhere = false;

@@ -70,23 +70,12 @@ bool clearReadOnly(const std::wstring& path) {
     return SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-void deleteOrMoveAside(const std::wstring& file, const std::wstring& ownPath, const std::wstring& tempPath) {
-    if (DeleteFileW(file.c_str())) {
-        return;
+// A file that can still not be deleted (in use, or a running image) stays where it is: the
+// uninstall names it and keeps itself, so that a later run can finish once it is free.
+void deleteFile(const std::wstring& file) {
+    if (!DeleteFileW(file.c_str()) && clearReadOnly(file)) {
+        DeleteFileW(file.c_str());
     }
-    if (clearReadOnly(file) && DeleteFileW(file.c_str())) {
-        return;
-    }
-    // The running program's own file stays; self-removal moves it away at the very end.
-    if (compareIgnoreCase(withoutExtendedLengthPrefix(file), ownPath) == 0) {
-        return;
-    }
-    // Without a temporary folder the target would be a name in the current folder.
-    if (tempPath.empty()) {
-        return;
-    }
-    const std::wstring target = toExtendedLengthPath(tempPath + getFileName(file) + unixTimeString());
-    MoveFileW(file.c_str(), target.c_str());
 }
 
 void removeEmptyFolder(const std::wstring& folder) {
@@ -95,28 +84,25 @@ void removeEmptyFolder(const std::wstring& folder) {
     }
 }
 
-void deleteFiles(const std::vector<std::wstring>& files, size_t first, size_t step, const std::wstring& ownPath,
-                 const std::wstring& tempPath) {
+void deleteFiles(const std::vector<std::wstring>& files, size_t first, size_t step) {
     for (size_t i = first; i < files.size(); i += step) {
-        deleteOrMoveAside(files[i], ownPath, tempPath);
+        deleteFile(files[i]);
     }
 }
 
 void deleteAllFiles(const std::vector<std::wstring>& files) {
-    const std::wstring ownPath = getModulePath();
-    const std::wstring tempPath = getTempPath();
     if (files.size() < kFilesWorthASecondThread) {
-        deleteFiles(files, 0, 1, ownPath, tempPath);
+        deleteFiles(files, 0, 1);
         return;
     }
     std::thread helper;
     try {
-        helper = std::thread(deleteFiles, std::cref(files), 1, 2, std::cref(ownPath), std::cref(tempPath));
+        helper = std::thread(deleteFiles, std::cref(files), 1, 2);
     } catch (const std::system_error&) {
-        deleteFiles(files, 0, 1, ownPath, tempPath);
+        deleteFiles(files, 0, 1);
         return;
     }
-    deleteFiles(files, 0, 2, ownPath, tempPath);
+    deleteFiles(files, 0, 2);
     helper.join();
 }
 

@@ -6,8 +6,7 @@
 // - a link (junction, directory symlink, or any other reparse point) is removed itself and
 //   never followed, so nothing outside the folder is ever touched; a path that is itself a
 //   link is treated the same way;
-// - a file that cannot be deleted is moved to the temporary folder as its name followed by
-//   the Unix time, unless it is the running program's own file;
-// - a file that can be neither deleted nor moved stays, and with it its folders.
+// - a read-only file is deleted; a file that still cannot be deleted (in use, a running image,
+//   the running program's own file) stays, and with it its folders. Nothing is moved aside.
 // An empty path does nothing.
 void deleteFolderRecursively(const std::wstring& path);

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-std::string findHandOverRefusal(const std::wstring& candidate, const std::wstring& own) {
-    const LONG candidateStatus = checkFileSignature(candidate);
+std::string findHandOverRefusal(HANDLE candidateFile, const std::wstring& candidatePath, const std::wstring& own) {
+    const LONG candidateStatus = checkOpenFileSignature(candidateFile, candidatePath);
     if (candidateStatus == TRUST_E_NOSIGNATURE) {
         return "not signed";
     }
@@ -19,7 +19,7 @@ std::string findHandOverRefusal(const std::wstring& candidate, const std::wstrin
     if (ownSubject.empty()) {
         return "this program not signed";
     }
-    if (readTrustedSignerSubject(candidate) != ownSubject) {
+    if (readOpenFileTrustedSignerSubject(candidateFile, candidatePath) != ownSubject) {
         return "another publisher";
     }
     return {};

@@ -7,7 +7,8 @@ namespace uninstaller {
 class IUninstallCallback {
 public:
     virtual void onProgress(int percent) = 0;
-    // The uninstall is removing a folder that holds the running program's own file.
+    // The uninstall has finished and emptied the folder that holds the running program's own
+    // file, all but that file.
     virtual void onSelfRemovalRequired() = 0;
 
 protected:

@@ -1,21 +1,30 @@
 #pragma once
 
 #include "uninstaller/CommandLine.h"
+#include "uninstaller/QuietHandOver.h"
 
-#include <string>
-
-// The newer copy of this program in the update folder, or the program's own path (exactly
-// as getModulePath gives it) when there is none.
-std::wstring getPreferredUninstallerPath();
+#include <chrono>
+#include <functional>
 
 enum class HandOverResult {
     NoNewerCopy,  // the run goes on here
     Started,      // the newer copy was started with our command-line text; the run ends
     Refused,      // a newer copy exists but is not trusted as ours; nothing started, the run goes on here
+    NotStarted,   // a trusted newer copy could not be started; the run goes on here
 };
 
-// Starts the newer copy when its signature is trusted and comes from the same publisher as
-// the running program's own trusted signature. A refused copy is logged at Warn with its
-// path and the reason. With `copyExitCode`, waits for a started copy to end and stores its
-// exit code there.
-HandOverResult handOverToNewerCopy(const CommandLine& commandLine, int* copyExitCode = nullptr);
+struct HandOverOptions {
+    std::chrono::milliseconds waitLimit = uninstaller::kCopyWaitLimit;
+    // Runs after every check has passed, just before the start: tests try to change the file here.
+    std::function<void()> beforeStart;
+};
+
+// Starts the newer copy in the update folder when it carries a trusted signature of the same
+// publisher as the running program's own trusted signature. The copy is opened once, checked
+// through that handle and started while the handle is held, so the file started is the file
+// checked. A refused copy or a failed start is logged at Warn with the path and the reason.
+// This program's log is closed before the copy runs, for the copy to take it over. With
+// `copyExitCode`, waits for the copy (at most `waitLimit`) and stores its exit code there; the
+// program's own file lies out of the copy's way meanwhile (OwnFileAfterHandOver).
+HandOverResult handOverToNewerCopy(const CommandLine& commandLine, int* copyExitCode = nullptr,
+                                   const HandOverOptions& options = {});

@@ -1,9 +1,12 @@
 #include "uninstaller/OptionsHelp.h"
 
 #include "common/StringUtils.h"
+#include "logging/Log.h"
 #include "uninstaller/ExitCodes.h"
 
 #include <windows.h>
+
+#include <algorithm>
 
 namespace uninstaller {
 
@@ -17,15 +20,29 @@ std::wstring optionsHelpText() {
     std::wstring text =
         L"Removes Talvo for the current user.\n\n"
         L"Options (with / or -, in any case):\n"
-        L"  /quiet, /S, /silent: uninstall without any window\n"
-        L"  /?, /help: show this message\n\n"
+        L"  /quiet, /S, /silent (also /qn, /q, /verysilent, --quiet): uninstall without any window\n"
+        L"  /?, /help: show this message (with /quiet: write it to the log)\n"
+        L"  /norestart: accepted; the uninstall never restarts Windows\n\n"
         L"Exit codes of /quiet:\n";
-    for (int code : {exit_code::kRemoved, exit_code::kNotInstalled, exit_code::kAlreadyRunning,
-                     exit_code::kItemsLeftBehind, exit_code::kMsiInstallation}) {
+    for (int code : {exit_code::kRemoved, exit_code::kNotInstalled, exit_code::kNotInstalledCopy,
+                     exit_code::kAlreadyRunning, exit_code::kItemsLeftBehind, exit_code::kMsiInstallation,
+                     exit_code::kHelpRequested}) {
         text += L"  " + std::to_wstring(code) + L"\t" + toWide(describeExitCode(code)) + L"\n";
     }
     text += L"\nThe log is %TEMP%\\TalvoUninstaller\\current_log.txt.";
     return text;
+}
+
+void logOptionsHelp() {
+    const std::string text = toNarrow(optionsHelpText());
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        if (end > start) {
+            LOG_INFO(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
 }
 
 void showOptionsHelp() {

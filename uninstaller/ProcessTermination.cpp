@@ -1,57 +1,157 @@
 #include "uninstaller/ProcessTermination.h"
 
-#include "common/ScopedHandles.h"
+#include "common/PathUtils.h"
+#include "common/StringUtils.h"
+#include "logging/Log.h"
+#include "uninstaller/ProductFolders.h"
 
 #include <tlhelp32.h>
 
 #include <cwchar>
 
+namespace {
+
+// Long enough for a client to write its last bytes; short enough that a process stuck in the
+// kernel does not hold the uninstall for long.
+constexpr DWORD kExitWaitMs = 5000;
+constexpr DWORD kLongestImagePath = 32768;
+
+std::wstring imagePathOf(HANDLE process) {
+    std::vector<wchar_t> buffer(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD size = static_cast<DWORD>(buffer.size());
+        if (QueryFullProcessImageNameW(process, 0, buffer.data(), &size)) {
+            return withoutExtendedLengthPrefix(std::wstring(buffer.data(), size));
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || buffer.size() >= kLongestImagePath) {
+            return {};
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool isInCallersSession(DWORD processId) {
+    DWORD ownSession = 0;
+    DWORD session = 0;
+    return ProcessIdToSessionId(GetCurrentProcessId(), &ownSession) && ProcessIdToSessionId(processId, &session) &&
+           session == ownSession;
+}
+
+}  // namespace
+
 ProcessTerminationCalls systemProcessTerminationCalls() {
-    return ProcessTerminationCalls{findProcessIdByName, terminateProcessById, [](DWORD ms) { Sleep(ms); }};
+    return ProcessTerminationCalls{findProcessIdsByName, endProductProcess, [](DWORD ms) { Sleep(ms); }};
 }
 
-void terminateProcessesByName(const std::wstring& name, int attempts, DWORD delayMs) {
-    terminateProcessesByName(name, attempts, delayMs, systemProcessTerminationCalls());
-}
-
-void terminateProcessesByName(const std::wstring& name, int attempts, DWORD delayMs,
-                              const ProcessTerminationCalls& calls) {
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        const DWORD processId = calls.findProcessId(name);
-        if (processId == 0) {
+void terminateProcessesByName(const std::wstring& name, const std::vector<std::wstring>& folders, int passes,
+                              DWORD delayMs, const ProcessTerminationCalls& calls) {
+    for (int pass = 0; pass < passes; ++pass) {
+        bool endedAny = false;
+        // Every match is tried: one that cannot be opened must not hide the user's own.
+        for (const DWORD processId : calls.findProcessIds(name)) {
+            // One that outlives its termination is named at the end; waiting again would not help.
+            if (calls.endProcess(processId, folders) == ProcessEndResult::Ended) {
+                endedAny = true;
+            }
+        }
+        if (!endedAny) {
             return;
         }
-        // A process we may not open is found again on the next pass; the passes bound that.
-        calls.terminateProcess(processId);
         calls.sleep(delayMs);
     }
 }
 
-DWORD findProcessIdByName(const std::wstring& name) {
+bool waitForOthersHoldingTheirFiles(const std::wstring& name, const std::vector<std::wstring>& folders, DWORD limitMs) {
+    const ULONGLONG deadline = GetTickCount64() + limitMs;
+    bool noneLeft = true;
+    for (const DWORD processId : findProcessIdsByName(name)) {
+        if (processId == GetCurrentProcessId()) {
+            continue;
+        }
+        common::UniqueHandle process = openProductProcess(processId, folders, SYNCHRONIZE);
+        if (!process) {
+            continue;
+        }
+        const std::wstring image = imagePathOf(process.get());
+        if (GetFileAttributesW(toExtendedLengthPath(image).c_str()) == INVALID_FILE_ATTRIBUTES) {
+            continue;
+        }
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+        LOG_DEBUG("Waiting for process " << processId << " to end: " << toNarrow(image));
+        if (WaitForSingleObject(process.get(), left) != WAIT_OBJECT_0) {
+            LOG_DEBUG("Process " << processId << " still runs: " << toNarrow(image));
+            noneLeft = false;
+        }
+    }
+    return noneLeft;
+}
+
+std::vector<DWORD> findProcessIdsByName(const std::wstring& name) {
+    std::vector<DWORD> processIds;
     if (name.empty()) {
-        return 0;
+        return processIds;
     }
     common::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) {
-        return 0;
+        return processIds;
     }
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     if (!Process32FirstW(snapshot.get(), &entry)) {
-        return 0;
+        return processIds;
     }
     do {
         if (_wcsnicmp(entry.szExeFile, name.c_str(), MAX_PATH) == 0) {
-            return entry.th32ProcessID;
+            processIds.push_back(entry.th32ProcessID);
         }
     } while (Process32NextW(snapshot.get(), &entry));
-    return 0;
+    return processIds;
 }
 
-BOOL terminateProcessById(DWORD processId) {
-    common::UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, processId));
+DWORD findProcessIdByName(const std::wstring& name) {
+    const std::vector<DWORD> processIds = findProcessIdsByName(name);
+    return processIds.empty() ? 0 : processIds.front();
+}
+
+common::UniqueHandle openProductProcess(DWORD processId, const std::vector<std::wstring>& folders, DWORD access) {
+    common::UniqueHandle process(OpenProcess(access | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process) {
-        return FALSE;
+        return {};
     }
-    return TerminateProcess(process.get(), 0);
+    // Asked by id, but the open handle keeps the id from passing to another process.
+    if (!isInCallersSession(processId) || !isInsideAnyFolder(imagePathOf(process.get()), folders)) {
+        return {};
+    }
+    return process;
+}
+
+ProcessEndResult endProductProcess(DWORD processId, const std::vector<std::wstring>& folders) {
+    common::UniqueHandle process = openProductProcess(processId, folders, PROCESS_TERMINATE | SYNCHRONIZE);
+    if (!process) {
+        LOG_DEBUG("Passed over process " << processId);
+        return ProcessEndResult::PassedOver;
+    }
+    const std::string image = toNarrow(imagePathOf(process.get()));
+    TerminateProcess(process.get(), 0);
+    if (WaitForSingleObject(process.get(), kExitWaitMs) != WAIT_OBJECT_0) {
+        LOG_WARN("Process " << processId << " still runs: " << image);
+        return ProcessEndResult::StillRunning;
+    }
+    LOG_INFO("Ended process " << processId << ": " << image);
+    return ProcessEndResult::Ended;
+}
+
+std::vector<std::wstring> describeRunningProductProcesses(const std::vector<std::wstring>& names,
+                                                          const std::vector<std::wstring>& folders) {
+    std::vector<std::wstring> running;
+    for (const std::wstring& name : names) {
+        for (const DWORD processId : findProcessIdsByName(name)) {
+            common::UniqueHandle process = openProductProcess(processId, folders, SYNCHRONIZE);
+            if (process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
+                running.push_back(L"process " + std::to_wstring(processId) + L": " + imagePathOf(process.get()));
+            }
+        }
+    }
+    return running;
 }

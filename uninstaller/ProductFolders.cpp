@@ -13,6 +13,17 @@ bool isStrictlyInside(const std::wstring& path, const std::wstring& folder) {
     return path.size() > prefix.size() && compareIgnoreCase(path.substr(0, prefix.size()), prefix) == 0;
 }
 
+// "C:\Talvo" or "\\server\share\Talvo"; a root, or a relative path, would accept a client of
+// that name from anywhere on the drive.
+bool isFolderBelowARoot(const std::wstring& folder) {
+    if (folder.rfind(L"\\\\", 0) == 0) {
+        const size_t share = folder.find(L'\\', 2);
+        return share != std::wstring::npos && folder.find(L'\\', share + 1) != std::wstring::npos &&
+               folder.back() != L'\\';
+    }
+    return folder.size() > 3 && folder[1] == L':' && folder[2] == L'\\';
+}
+
 }  // namespace
 
 std::vector<std::wstring> getProductFolders(const std::wstring& localAppData) {
@@ -38,4 +49,25 @@ std::vector<std::wstring> getFoldersToRemoveAfterExit(const std::wstring& ownFol
         break;
     }
     return folders;
+}
+
+std::vector<std::wstring> getClientFolders(const std::wstring& localAppData, const std::wstring& exeInstallFolder) {
+    std::vector<std::wstring> folders;
+    if (!localAppData.empty()) {
+        folders = getProductFolders(localAppData);
+    }
+    const std::wstring installFolder = trimTrailingBackslash(exeInstallFolder);
+    if (isFolderBelowARoot(installFolder)) {
+        folders.push_back(installFolder);
+    }
+    return folders;
+}
+
+bool isInsideAnyFolder(const std::wstring& path, const std::vector<std::wstring>& folders) {
+    for (const std::wstring& folder : folders) {
+        if (!folder.empty() && isStrictlyInside(path, folder)) {
+            return true;
+        }
+    }
+    return false;
 }

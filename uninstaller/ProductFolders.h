@@ -12,3 +12,10 @@ std::vector<std::wstring> getProductFolders(const std::wstring& localAppData);
 // including that product folder. Compared without case.
 std::vector<std::wstring> getFoldersToRemoveAfterExit(const std::wstring& ownFolder,
                                                       const std::vector<std::wstring>& productFolders);
+
+// The folders a client process may run from: the five product folders and the exe install
+// folder, which is left out when empty or a drive root.
+std::vector<std::wstring> getClientFolders(const std::wstring& localAppData, const std::wstring& exeInstallFolder);
+
+// Whether `path` lies below one of `folders`, compared without case.
+bool isInsideAnyFolder(const std::wstring& path, const std::vector<std::wstring>& folders);

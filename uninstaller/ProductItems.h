@@ -17,4 +17,7 @@ inline const wchar_t* const kRunValue = L"BrantEmber";
 inline const wchar_t* const kDesktopShortcut = L"Talvo.lnk";
 inline const wchar_t* const kStartMenuFolder = L"Talvo";
 
+// The client's processes, by image name, in the order they are stopped.
+inline const wchar_t* const kClientProcessNames[] = {L"BrantCollabHost.exe", L"Talvo.exe"};
+
 }  // namespace uninstaller::product_items

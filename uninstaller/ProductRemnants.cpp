@@ -5,6 +5,7 @@
 #include "common/StringUtils.h"
 #include "logging/Log.h"
 #include "uninstaller/InstallationDiscovery.h"
+#include "uninstaller/ProcessTermination.h"
 #include "uninstaller/ProductFolders.h"
 #include "uninstaller/ProductItems.h"
 #include "uninstaller/ProtocolHandlers.h"
@@ -14,6 +15,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace uninstaller {
 
@@ -76,12 +78,14 @@ void collectRemainingFolder(const std::wstring& folder, const std::wstring& ownP
 }
 
 void collectRemainingRegistryItems(std::vector<std::wstring>& items) {
-    std::vector<std::wstring> keys{installation::exeUninstallEntryKey()};
+    std::vector<std::wstring> keys;
     for (const auto& name : getProtocolHandlerNames()) {
         keys.push_back(joinStrings({kClassesKey, name}, L"\\"));
     }
-    keys.push_back(kNativeClientKey);
-    // The uninstall keeps the client's settings for a machine-wide installation.
+    // The uninstall keeps these for the MSI installations that use them.
+    if (!isUserMsiInstalled()) {
+        keys.push_back(kNativeClientKey);
+    }
     if (!isMachineMsiInstalled()) {
         keys.push_back(kClientSettingsKey);
     }
@@ -103,9 +107,24 @@ void collectRemainingRegistryItems(std::vector<std::wstring>& items) {
 
 std::vector<std::wstring> findRemainingProductItems(const std::wstring& ownPath) {
     std::vector<std::wstring> items;
+    if (isExeInstalled()) {
+        items.push_back(L"HKCU\\" + installation::exeUninstallEntryKey());
+    }
+    const std::vector<std::wstring> leftBySteps = findItemsLeftBySteps(ownPath);
+    items.insert(items.end(), leftBySteps.begin(), leftBySteps.end());
+    return items;
+}
+
+std::vector<std::wstring> findItemsLeftBySteps(const std::wstring& ownPath) {
+    std::vector<std::wstring> items;
     collectRemainingRegistryItems(items);
     // A folder that cannot be named is skipped, as the uninstall skips it.
     const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    const std::vector<std::wstring> clientNames(std::begin(kClientProcessNames), std::end(kClientProcessNames));
+    for (const std::wstring& process :
+         describeRunningProductProcesses(clientNames, getClientFolders(localAppData, getExeInstallFolder()))) {
+        items.push_back(L"running " + process);
+    }
     if (!localAppData.empty()) {
         for (const std::wstring& folder : getProductFolders(localAppData)) {
             collectRemainingFolder(folder, ownPath, items);

@@ -2,9 +2,11 @@
 
 #include "common/ScopedHandles.h"
 #include "common/SystemLibrary.h"
+#include "uninstaller/ImageVersionResource.h"
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -47,7 +49,36 @@ std::optional<int> parseWholeNumber(const std::string& piece) {
     }
 }
 
+std::string dottedProductVersion(const WORD (&parts)[4]) {
+    return std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." + std::to_string(parts[2]) + "." +
+           std::to_string(parts[3]);
+}
+
+struct UnmapView {
+    void operator()(const void* view) const { UnmapViewOfFile(view); }
+};
+
 }  // namespace
+
+std::string getOpenFileProductVersion(HANDLE file) {
+    WORD parts[4] = {0, 0, 0, 0};
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0) {
+        common::UniqueHandle mapping(CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr));
+        std::unique_ptr<const void, UnmapView> view(mapping ? MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0)
+                                                            : nullptr);
+        const std::optional<VS_FIXEDFILEINFO> info =
+            view ? findFixedVersionInfo(static_cast<const unsigned char*>(view.get()), static_cast<size_t>(size.QuadPart))
+                 : std::nullopt;
+        if (info) {
+            parts[0] = HIWORD(info->dwProductVersionMS);
+            parts[1] = LOWORD(info->dwProductVersionMS);
+            parts[2] = HIWORD(info->dwProductVersionLS);
+            parts[3] = LOWORD(info->dwProductVersionLS);
+        }
+    }
+    return dottedProductVersion(parts);
+}
 
 std::string getFileProductVersion(const std::wstring& path) {
     WORD parts[4] = {0, 0, 0, 0};
@@ -71,8 +102,7 @@ std::string getFileProductVersion(const std::wstring& path) {
             }
         }
     }
-    return std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." + std::to_string(parts[2]) + "." +
-           std::to_string(parts[3]);
+    return dottedProductVersion(parts);
 }
 
 bool isVersionNewer(const std::string& candidate, const std::string& current) {

@@ -7,8 +7,12 @@ namespace uninstaller {
 
 namespace {
 
-const wchar_t* const kQuietNames[] = {L"quiet", L"s", L"silent"};
+// Besides our own names, the ones that other installers' habits put on deployment command
+// lines; "-quiet" is what remains of "--quiet" after its first dash.
+const wchar_t* const kQuietNames[] = {L"quiet", L"s", L"silent", L"qn", L"q", L"verysilent", L"-quiet"};
 const wchar_t* const kHelpNames[] = {L"?", L"help"};
+// Taken without a word: this program never restarts Windows.
+const wchar_t* const kAcceptedSilentlyNames[] = {L"norestart"};
 
 template <size_t Count>
 bool isOneOf(const std::wstring& name, const wchar_t* const (&names)[Count]) {
@@ -31,6 +35,8 @@ ProgramOptions parseProgramOptions(const std::vector<std::wstring>& arguments) {
             options.quiet = true;
         } else if (hasPrefix && isOneOf(name, kHelpNames)) {
             options.showHelp = true;
+        } else if (hasPrefix && isOneOf(name, kAcceptedSilentlyNames)) {
+            continue;
         } else {
             options.ignoredArguments.push_back(argument);
         }

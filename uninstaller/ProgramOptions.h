@@ -5,10 +5,11 @@
 
 namespace uninstaller {
 
-// The options an administrator may pass; everything else on the command line is ignored.
+// The options an administrator may pass; /norestart is accepted and means nothing, everything
+// else on the command line is ignored.
 struct ProgramOptions {
-    bool quiet = false;     // /quiet, /S, /silent: the whole run without any window
-    bool showHelp = false;  // /?, /help: a message box that lists the options and exit codes
+    bool quiet = false;     // /quiet, /S, /silent, /qn, /q, /verysilent, --quiet: no window at all
+    bool showHelp = false;  // /?, /help: lists the options and exit codes (box, or log when quiet)
     std::vector<std::wstring> ignoredArguments;
 };
 

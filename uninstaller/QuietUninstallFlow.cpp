@@ -40,7 +40,11 @@ int removeExeInstallation(const std::shared_ptr<UninstallController>& controller
     if (remaining.empty()) {
         return exit_code::kRemoved;
     }
-    logRemainingProductItems(remaining);
+    // Steps that left items named them and kept the uninstall entry; what came back after
+    // them (a restarted client) is named here.
+    if (!isExeInstalled()) {
+        logRemainingProductItems(remaining);
+    }
     return exit_code::kItemsLeftBehind;
 }
 
@@ -53,14 +57,20 @@ int runQuietUninstallFlow(const std::shared_ptr<UninstallController>& controller
         LOG_INFO("Uninstall already running");
         return exit_code::kAlreadyRunning;
     }
+    // Decided again under the mutex: another instance may have removed the product since the
+    // check at the start of the run.
     const bool isExe = isExeInstalled();
     LOG_DEBUG("isExeInstalled:" << isExe);
     if (isExe) {
         return removeExeInstallation(controller, commandLine);
     }
-    // Windows Installer owns this installation; the Control Panel is not opened without a user.
-    logMsiRemovalHints(findMsiInstallations());
-    return exit_code::kMsiInstallation;
+    if (isUserMsiInstalled() || isMachineMsiInstalled()) {
+        // Windows Installer owns this installation; the Control Panel is not opened without a user.
+        logMsiRemovalHints(findMsiInstallations());
+        return exit_code::kMsiInstallation;
+    }
+    LOG_ERROR("Not installed");
+    return exit_code::kNotInstalled;
 }
 
 }  // namespace uninstaller

@@ -2,7 +2,9 @@
 
 #include "common/ScopedHandles.h"
 #include "uninstaller/ExitCodes.h"
+#include "uninstaller/FlowMutex.h"
 #include "uninstaller/InitLogging.h"
+#include "uninstaller/LastChanceHandler.h"
 #include "uninstaller/NewerCopyHandOver.h"
 #include "uninstaller/OptionsHelp.h"
 #include "uninstaller/ProgramOptions.h"
@@ -29,30 +31,42 @@ CommandLine buildCommandLine(const std::wstring& rawCommandLine) {
     return commandLine;
 }
 
+namespace {
+
+bool isAnotherInstanceInItsFlow() {
+    // Only a test: the mutex is held again for the whole run flow.
+    return claimFlowMutex().heldElsewhere;
+}
+
+}  // namespace
+
 int runApplication(const std::shared_ptr<uninstaller::UninstallController>& controller, const CommandLine& commandLine) {
     using namespace uninstaller;
     const ProgramOptions options = parseProgramOptions(commandLine.arguments);
-    if (options.showHelp) {
+    installLastChanceHandler(options.quiet);
+    if (options.showHelp && !options.quiet) {
         showOptionsHelp();
         return exit_code::kRemoved;
     }
-    {
-        // Only a test: the mutex is held again for the whole run flow. A start while another
-        // instance is inside its flow ends here, silently: setting up the log would take the
-        // log file from the running instance.
-        common::UniqueHandle mutex(CreateMutexW(nullptr, TRUE, kSingleInstanceMutexName));
-        if (GetLastError() == ERROR_ALREADY_EXISTS) {
-            return endRun(options, exit_code::kAlreadyRunning);
-        }
+    // A start while another instance is inside its flow ends here, silently: setting up the
+    // log would take the log file from the running instance.
+    if (isAnotherInstanceInItsFlow()) {
+        return options.showHelp ? exit_code::kHelpRequested : endRun(options, exit_code::kAlreadyRunning);
     }
     initLogging();
     logIgnoredArguments(options);
-    if (!canUninstall()) {
-        return endRun(options, exit_code::kNotInstalled);
+    if (options.showHelp) {
+        // A quiet run never shows a window, not even this one.
+        logOptionsHelp();
+        return endRun(options, exit_code::kHelpRequested);
     }
-    // A trusted newer copy in the update folder runs the uninstall instead; an untrusted one
-    // is left alone (and logged), and this program goes on as if there were none. A quiet run
-    // waits for the copy and ends with its exit code.
+    const int eligibility = checkEligibility();
+    if (eligibility != exit_code::kRemoved) {
+        return endRun(options, eligibility);
+    }
+    // A trusted newer copy in the update folder runs the uninstall instead; an untrusted one,
+    // or one that cannot be started, is left alone (and logged), and this program goes on as
+    // if there were none. A quiet run waits for the copy and ends with its exit code.
     int copyExitCode = exit_code::kRemoved;
     if (handOverToNewerCopy(commandLine, options.quiet ? &copyExitCode : nullptr) == HandOverResult::Started) {
         return options.quiet ? copyExitCode : exit_code::kRemoved;
@@ -63,21 +77,25 @@ int runApplication(const std::shared_ptr<uninstaller::UninstallController>& cont
     } else {
         runUninstallFlow(controller, commandLine);
     }
-    if (controller->selfRemovalRequested) {
-        removeOwnFolder(commandLine);
+    // A program folder that stays is an item left behind like any other.
+    if (controller->selfRemovalRequested && !removeOwnFolder(commandLine)) {
+        exitCode = exit_code::kItemsLeftBehind;
     }
     return endRun(options, exitCode);
 }
 
-int runProgram(const std::wstring& rawCommandLine) {
+int runProgramWith(const std::shared_ptr<uninstaller::UninstallController>& controller,
+                   const std::wstring& rawCommandLine) {
     CoInitialize(nullptr);
     const CommandLine commandLine = buildCommandLine(rawCommandLine);
-    auto controller = std::make_shared<uninstaller::UninstallController>();
     const int exitCode = runApplication(controller, commandLine);
     CoUninitialize();
     // The worker is joined here, on the UI thread, so the last release never waits on itself.
     controller->joinWorker();
-    controller.reset();
     flushLogsAtExit();
     return exitCode;
+}
+
+int runProgram(const std::wstring& rawCommandLine) {
+    return runProgramWith(std::make_shared<uninstaller::UninstallController>(), rawCommandLine);
 }

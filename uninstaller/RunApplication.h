@@ -19,10 +19,17 @@ void prepareSafeDllSearch();
 // Returns the process's exit code.
 int runProgram(const std::wstring& rawCommandLine);
 
+// The same with a given controller: a test build passes one of its own.
+int runProgramWith(const std::shared_ptr<uninstaller::UninstallController>& controller,
+                   const std::wstring& rawCommandLine);
+
 CommandLine buildCommandLine(const std::wstring& rawCommandLine);
 
 // Returns the exit code: a quiet run's result, or 0 for an interactive run.
 int runApplication(const std::shared_ptr<uninstaller::UninstallController>& controller, const CommandLine& commandLine);
 
-bool canUninstall();
+// 0 when this copy may run the uninstall; otherwise the exit code that says why not, after
+// an Error line: 1605 when no form of the product is installed, 1612 when one is but this
+// copy runs from none of its install folders nor the update folder.
+int checkEligibility();
 bool isRunFromInstallOrUpdateFolder();

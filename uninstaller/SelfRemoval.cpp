@@ -1,14 +1,14 @@
 #include "uninstaller/SelfRemoval.h"
 
 #include "common/PathUtils.h"
+#include "common/StringUtils.h"
 #include "logging/Log.h"
-#include "uninstaller/HiddenCommand.h"
+#include "uninstaller/OwnFileAside.h"
 #include "uninstaller/ProductFolders.h"
 
 #include <windows.h>
 #include <shlobj.h>
 
-#include <array>
 #include <vector>
 
 namespace {
@@ -16,21 +16,6 @@ namespace {
 // A name that GetTempFileNameW makes: TVO, hexadecimal digits, ".tmp".
 bool isPlainTemporaryName(const std::wstring& name) {
     return !name.empty() && name.find_first_not_of(L"TVO0123456789ABCDEFabcdef.tmp") == std::wstring::npos;
-}
-
-// Moves the running program's file into `folder` under a fresh TVO name; a running program
-// can be moved, though not deleted. Gives the new full path, or empty when it stayed.
-std::wstring moveOwnFileInto(const std::wstring& own, const std::wstring& folder) {
-    std::array<wchar_t, MAX_PATH> temporaryName{};
-    if (folder.empty() || GetTempFileNameW(folder.c_str(), L"TVO", 0, temporaryName.data()) == 0) {
-        return {};
-    }
-    if (!MoveFileExW(own.c_str(), temporaryName.data(), MOVEFILE_REPLACE_EXISTING)) {
-        // The empty file that GetTempFileNameW made would otherwise stay behind.
-        DeleteFileW(temporaryName.data());
-        return {};
-    }
-    return temporaryName.data();
 }
 
 std::vector<std::wstring> productFolders() {
@@ -52,7 +37,7 @@ std::wstring buildSelfRemovalCommand(const std::wstring& systemFolder, const std
            L"\\ping.exe\" -n 2 127.0.0.1 >nul))";
 }
 
-void removeOwnFolder(const CommandLine& /*commandLine*/) {
+bool removeOwnFolder(const CommandLine& /*commandLine*/) {
     LOG_DEBUG("");
     const std::wstring systemFolder = getSpecialFolderPath(CSIDL_SYSTEM);
     const std::wstring own = getModulePath();
@@ -60,8 +45,8 @@ void removeOwnFolder(const CommandLine& /*commandLine*/) {
     const std::vector<std::wstring> folders = getFoldersToRemoveAfterExit(folder, productFolders());
     const std::wstring outside = getParentPath(folders.back());
     if (systemFolder.empty() || folder.empty() || outside.empty()) {
-        LOG_DEBUG("Own folder left in place");
-        return;
+        LOG_WARN("Own folder left in place: no system folder or no folder around it: " << toNarrow(folder));
+        return false;
     }
     // Windows does not remove a folder that a live process has as its current folder; the
     // program ends a moment later, so it never comes back.
@@ -69,18 +54,19 @@ void removeOwnFolder(const CommandLine& /*commandLine*/) {
 
     // Where %TEMP% is missing, too long or not writable, the file goes next to the folders
     // instead; the command deletes it there.
-    std::wstring moved = moveOwnFileInto(own, trimTrailingBackslash(getTempPath()));
+    const std::wstring moved = moveOwnFileAside(own, outside);
     if (moved.empty()) {
-        moved = moveOwnFileInto(own, outside);
-    }
-    if (moved.empty()) {
-        LOG_DEBUG("Own folder left in place");
-        return;
+        LOG_WARN("Own folder left in place: the program file cannot be moved out of " << toNarrow(folder));
+        return false;
     }
     // Emptied now; each goes only when nothing else is left in it.
     for (const std::wstring& emptied : folders) {
         RemoveDirectoryW(toExtendedLengthPath(emptied).c_str());
     }
-    runHiddenCommand(buildSelfRemovalCommand(systemFolder, getFileName(moved)),
-                     ensureTrailingBackslash(getParentPath(moved)));
+    deleteMovedFileAfterExit(moved);
+    if (GetFileAttributesW(toExtendedLengthPath(folder).c_str()) != INVALID_FILE_ATTRIBUTES) {
+        LOG_WARN("Own folder left in place: it is not empty: " << toNarrow(folder));
+        return false;
+    }
+    return true;
 }

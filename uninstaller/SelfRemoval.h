@@ -6,8 +6,9 @@
 
 // Moves the running program's file out of its folder, removes the emptied folder (and the
 // emptied product folder above it), and leaves a hidden command processor to delete the moved
-// file after the program has ended. The command line is not read.
-void removeOwnFolder(const CommandLine& commandLine);
+// file after the program has ended. The command line is not read. False, after a Warn line,
+// when the own folder stays.
+bool removeOwnFolder(const CommandLine& commandLine);
 
 // The command that deletes `fileName` in its current folder once the program has ended: no
 // AutoRun, extensions on and delayed expansion off whatever the registry says; it tries for up

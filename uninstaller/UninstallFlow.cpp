@@ -82,8 +82,14 @@ void runUninstallFlow(const std::shared_ptr<uninstaller::UninstallController>& c
         LOG_INFO("Uninstall already running");
         return;
     }
-    UiEnvironment uiEnvironment;
+    // Decided again under the mutex: another instance may have removed the product since the
+    // check at the start of the run, and then there is nothing to confirm.
     const bool isExe = isExeInstalled();
+    if (!isExe && !isUserMsiInstalled() && !isMachineMsiInstalled()) {
+        LOG_ERROR("Not installed");
+        return;
+    }
+    UiEnvironment uiEnvironment;
 
     // Declared in this order so that the end of the scope tears down the dialog first, then
     // the UI environment (GDI+), then releases the mutex.

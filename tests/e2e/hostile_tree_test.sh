@@ -65,18 +65,22 @@ plant_hostile_tree
 # The clients must not count as a change: they run before and are stopped by the uninstall.
 snapshot "$TALVO_WINE_ROOT/before"
 run_uninstall "hostile names"
-check "hostile names: the install folder is gone with all its odd names" is_absent "$install"
-check "hostile names: the canary is whole" \
-    test "$(cat "$canary/keep.txt" "$canary/nested/keep.txt" 2>/dev/null)" = "$(printf 'canary\ncanary')"
 if [ -L "$TALVO_LOCAL/BrantTalvoLauncher/link-to-canary" ]; then
     echo "note: Wine keeps the folder link: no Win32 call removes a Unix symlink to a folder"
     check "hostile names: the link's folder holds only the link" \
         test "$(ls -A "$TALVO_LOCAL/BrantTalvoLauncher")" = "link-to-canary"
+    # An item left behind keeps the program and its uninstall entry for the next run.
+    check "hostile names: the link is named as left behind" log_has '<Warn> .*Left behind: .*link-to-canary$'
+    check "hostile names: the program and the uninstall entry stay for the next run" \
+        bash -c "[ -e '$install/TalvoUninstaller.exe' ] && wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo' </dev/null >/dev/null 2>&1"
     rm -f "$TALVO_LOCAL/BrantTalvoLauncher/link-to-canary"
-    rmdir "$TALVO_LOCAL/BrantTalvoLauncher"
+    run_uninstall "hostile names, the link taken away by hand"
 else
     check "hostile names: the folder link is gone" is_absent "$TALVO_LOCAL/BrantTalvoLauncher"
 fi
+check "hostile names: the install folder is gone with all its odd names" is_absent "$install"
+check "hostile names: the canary is whole" \
+    test "$(cat "$canary/keep.txt" "$canary/nested/keep.txt" 2>/dev/null)" = "$(printf 'canary\ncanary')"
 check "hostile names: every listed item is gone" everything_removed
 check "hostile names: nothing was moved to %TEMP% (holds: $(ls "$TALVO_TEMP" | tr '\n' ' '))" \
     test "$(ls "$TALVO_TEMP")" = "TalvoUninstaller"

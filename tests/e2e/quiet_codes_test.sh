@@ -10,7 +10,7 @@ cp "$E2E_EXE" "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
 run_quiet "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
 check "nothing installed: exit code 1605" exit_code_is 1605
 check "nothing installed: no window" no_new_window
-check "nothing installed: logged" log_has '<Error> .*Exit code 1605: nothing installed, or not run from an install or update folder$'
+check "nothing installed: logged" log_has '<Error> .*Exit code 1605: nothing installed$'
 rm -rf "$TALVO_LOCAL/BrantEmberLauncher"
 
 # Only an MSI installation, with a product code registered under its UpgradeCode.
@@ -62,17 +62,26 @@ send_key "$confirm" Escape
 check "1618: the interactive instance ends after Escape" wait_for_exit 15
 check "1618: nothing is removed" nothing_removed
 
-# A file that can be neither deleted nor moved: 1603, and the log names it.
+# A file that can be neither deleted nor moved: 1603, the log names it, and the program, its
+# folder and the uninstall entry stay; once the file is free, the next run finishes with 0.
 locked="$TALVO_LOCAL/BrantEmberLauncher/data/locked.dat"
+uninstall_entry='Software\Microsoft\Windows\CurrentVersion\Uninstall\BrantTalvo'
 check "1603: a helper holds a file open without delete sharing" hold_file_open "$(winepath -w "$locked")"
 run_quiet "$exe" "/quiet" 4
 check "1603: exit code 1603" exit_code_is 1603
 check "1603: no window" no_new_window
 check "1603: the log names the file" \
     log_has "<Warn> .*Left behind: C:\\\\users\\\\[^\\\\]+\\\\AppData\\\\Local\\\\BrantEmberLauncher\\\\data\\\\locked\\.dat$"
+check "1603: the log says the program stays for a later run" \
+    log_has '<Warn> .*Kept the uninstaller and the uninstall entry so that a later run can finish$'
 check "1603: the log says the exit code" log_has '<Error> .*Exit code 1603: the uninstall ran but left product items behind$'
 check "1603: the file is still in its place" test -e "$locked"
-check "1603: every registry item is gone all the same" \
-    bash -c "! wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo' </dev/null >/dev/null 2>&1"
-check "1603: the own folder is gone after the exit" is_absent "$TALVO_LOCAL/BrantEmber"
+check "1603: the uninstall entry is kept" talvo_registry_has_key "$uninstall_entry"
+check "1603: the program and its folder are kept" test -e "$exe"
+check "1603: every other registry item is gone" \
+    bash -c "! wine reg query 'HKCU\\Software\\Classes\\talvo' </dev/null >/dev/null 2>&1"
 release_file
+run_quiet "$exe" "/quiet" 4
+check "1603, file released: the next run ends with 0" exit_code_is 0
+check "1603, file released: every listed item is gone" everything_removed
+check "1603, file released: the own folder is gone after the exit" is_absent "$TALVO_LOCAL/BrantEmber"

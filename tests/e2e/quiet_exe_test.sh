@@ -22,10 +22,11 @@ check "the log holds the self-removal" log_has 'removeOwnFolder::$'
 # The aliases, in any case and with either prefix, run the same quiet flow.
 for option in -S /SILENT; do
     plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
-    run_quiet "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" "$option /norestart"
+    run_quiet "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" "$option /norestart /forcerestart"
     check "$option: the exit code is 0" exit_code_is 0
     check "$option: no window was mapped" no_new_window
     check "$option: every listed item is gone" everything_removed
-    check "$option: the unknown option is logged and ignored" log_has '<Info> .*Ignored argument: /norestart$'
+    check "$option: the unknown option is logged and ignored" log_has '<Info> .*Ignored argument: /forcerestart$'
+    check "$option: /norestart is taken without a word" log_lacks 'Ignored argument: /norestart'
     sleep 3
 done

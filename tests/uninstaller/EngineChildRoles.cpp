@@ -9,7 +9,9 @@
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/EngineTestHelpers.h"
 #include "uninstaller/ExeUninstall.h"
+#include "uninstaller/InstallationDiscovery.h"
 #include "uninstaller/NewerCopyHandOver.h"
+#include "uninstaller/ProductVersion.h"
 #include "uninstaller/SelfRemoval.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,20 @@ public:
     bool selfRemovalRequested = false;
 };
 
+// What an attacker who can write the update folder would try between the checks and the
+// start: replace the checked file, and move the whole folder away for a new one that holds
+// `replacement` under the same name.
+void trySwappingTheCheckedCopy(const std::wstring& replacement) {
+    const std::wstring updateFolder = getUpdateFolder();
+    const std::wstring candidate = updateFolder + L"\\" + getFileName(getModulePath());
+    const bool replaced = MoveFileExW(replacement.c_str(), candidate.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    appendReport(replaced ? L"swap file done" : L"swap file refused");
+    const bool movedAway = MoveFileExW(updateFolder.c_str(), (updateFolder + L".old").c_str(), 0) != 0;
+    const bool planted = movedAway && CreateDirectoryW(updateFolder.c_str(), nullptr) &&
+                         CopyFileW(replacement.c_str(), candidate.c_str(), FALSE);
+    appendReport(planted ? L"swap folder done" : L"swap folder refused");
+}
+
 }  // namespace
 
 TEST(EngineChild, SleepUntilKilled) {
@@ -86,7 +102,7 @@ TEST(EngineChild, UninstallFromOwnFolder) {
         CreateDirectoryW(decoy.c_str(), nullptr);
     }
     if (observer->selfRemovalRequested) {
-        removeOwnFolder(CommandLine{});
+        appendReport(removeOwnFolder(CommandLine{}) ? L"ownFolderGone" : L"ownFolderKept");
     }
     appendReport(L"folderAfter " + currentFolder());
     appendReport(L"done");
@@ -101,8 +117,21 @@ TEST(EngineChild, HandOver) {
     commandLine.rawCommandLine = environmentValue(L"TALVO_ENGINE_RAW_COMMAND_LINE").value_or(L"");
     auto logger = std::make_shared<testing_support::CapturingLogger>();
     ember::addLogger(logger, "");
-    const HandOverResult result = handOverToNewerCopy(commandLine);
+    HandOverOptions options;
+    const std::optional<std::wstring> swapWith = environmentValue(L"TALVO_ENGINE_SWAP_WITH");
+    if (swapWith) {
+        options.beforeStart = [&swapWith] { trySwappingTheCheckedCopy(*swapWith); };
+    }
+    const std::optional<std::wstring> waitLimit = environmentValue(L"TALVO_ENGINE_WAIT_LIMIT_MS");
+    int copyExitCode = -1;
+    if (waitLimit) {
+        options.waitLimit = std::chrono::milliseconds(std::stoi(*waitLimit));
+    }
+    const HandOverResult result = handOverToNewerCopy(commandLine, waitLimit ? &copyExitCode : nullptr, options);
     appendReport(L"result " + std::to_wstring(static_cast<int>(result)));
+    if (waitLimit) {
+        appendReport(L"exit " + std::to_wstring(copyExitCode));
+    }
     ember::drainLogQueue(std::chrono::seconds(10));
     for (const ember::LogComponents& record : logger->records()) {
         if (record.levelName == ember::levelName(ember::RootLoggerLevel::Warn)) {
@@ -118,7 +147,15 @@ TEST(EngineChild, RecordStart) {
     const std::optional<std::wstring> record = environmentValue(L"TALVO_ENGINE_START_RECORD");
     ASSERT_TRUE(record.has_value());
     std::ofstream file(record->c_str(), std::ios::binary | std::ios::trunc);
-    file << toNarrow(GetCommandLineW()) << "\n" << toNarrow(currentFolder()) << "\n";
+    file << toNarrow(GetCommandLineW()) << "\n"
+         << toNarrow(currentFolder()) << "\n"
+         << getFileProductVersion(getModulePath()) << "\n";
+    // What this copy finds of the program that started it, at the path it started from.
+    const std::optional<std::wstring> starter = environmentValue(L"TALVO_ENGINE_STARTER_FILE");
+    if (starter) {
+        file << (GetFileAttributesW(starter->c_str()) != INVALID_FILE_ATTRIBUTES ? "starter in place" : "starter moved")
+             << "\n";
+    }
 }
 
 // Used by the hand-over driver: "path|major.minor.build.revision" entries separated by ';'.

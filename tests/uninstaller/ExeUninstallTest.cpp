@@ -1,4 +1,5 @@
 #include "common/PathUtils.h"
+#include "common/ScopedHandles.h"
 #include "common/StringUtils.h"
 #include "tests/support/EngineTestHelpers.h"
 #include "tests/support/ScratchUserTest.h"
@@ -25,6 +26,10 @@ using testing_support::writeTextFile;
 
 const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t* const kClientSettingsKey = L"SOFTWARE\\Brant\\Ember";
+const wchar_t* const kNativeClientKey = L"SOFTWARE\\Brant Ember Native";
+const wchar_t* const kTeamsKey = L"Software\\Brant Systems, Inc.\\Talvo Teams";
+const wchar_t* const kUninstallEntry = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo";
+const wchar_t* const kUserUpgradeCode = L"SOFTWARE\\Microsoft\\Installer\\UpgradeCodes\\3A5C7E9B1D2F4A6C8E0B2D4F6A8C0E1B";
 const wchar_t* const kMachineUpgradeCode =
     L"SOFTWARE\\Classes\\Installer\\UpgradeCodes\\6D8F0A2C4E6B8D0F1A3C5E7B9D1F3A5C";
 
@@ -117,6 +122,53 @@ TEST_P(ClientSettingsKeyTest, IsDeletedOnlyWithoutAMachineWideMsiInstallation) {
 
 INSTANTIATE_TEST_SUITE_P(MachineMsi, ClientSettingsKeyTest,
                          ::testing::Values(ClientSettingsCase{false, false}, ClientSettingsCase{true, true}));
+
+struct MsiProductKeyCase {
+    bool userMsiInstalled;
+    bool productKeyKept;
+};
+
+class MsiProductKeyTest : public ExeUninstallTest, public ::testing::WithParamInterface<MsiProductKeyCase> {};
+
+// The per-user MSI installation's own uninstaller finds its folder through this key.
+TEST_P(MsiProductKeyTest, IsKeptWhileAPerUserMsiInstallationIsRegistered) {
+    setRegistryString(HKEY_CURRENT_USER, kNativeClientKey, L"OriginalInstallPath", L"C:\\Talvo MSI\\");
+    if (GetParam().userMsiInstalled) {
+        createRegistryKey(HKEY_CURRENT_USER, kUserUpgradeCode);
+    }
+    uninstaller::ExeUninstall().cleanRegistry();
+    EXPECT_EQ(registryKeyExists(HKEY_CURRENT_USER, kNativeClientKey), GetParam().productKeyKept);
+    EXPECT_EQ(registryKeyExists(HKEY_CURRENT_USER, kUserUpgradeCode), GetParam().userMsiInstalled);
+}
+
+INSTANTIATE_TEST_SUITE_P(UserMsi, MsiProductKeyTest,
+                         ::testing::Values(MsiProductKeyCase{false, false}, MsiProductKeyCase{true, true}));
+
+// An item that stays keeps the uninstall entry (and with it the program); once the item is
+// free, the next run finishes and removes the entry last.
+TEST_F(ExeUninstallTest, AHeldFileKeepsTheUninstallEntryUntilARunCanRemoveIt) {
+    setRegistryString(HKEY_CURRENT_USER, kUninstallEntry, L"InstallLocation", local(L"BrantEmber\\"));
+    setRegistryString(HKEY_CURRENT_USER, kRunKey, L"BrantEmber", L"C:\\client.exe");
+    createRegistryKey(HKEY_CURRENT_USER, kTeamsKey);
+    const std::wstring held = local(L"BrantEmber\\logs\\client.log");
+    writeTextFile(held, "log");
+    writeTextFile(local(L"BrantEmber\\settings.json"), "x");
+    common::UniqueHandle holder(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(holder);
+
+    EXPECT_EQ(runUninstall(), (std::vector<std::wstring>{L"20", L"40", L"80"}));
+    EXPECT_TRUE(registryKeyExists(HKEY_CURRENT_USER, kUninstallEntry));
+    EXPECT_TRUE(pathExists(held));
+    EXPECT_FALSE(pathExists(local(L"BrantEmber\\settings.json")));
+    EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, kTeamsKey));
+    EXPECT_FALSE(registryValueExists(HKEY_CURRENT_USER, kRunKey, L"BrantEmber"));
+
+    holder.reset();
+    EXPECT_EQ(runUninstall(), (std::vector<std::wstring>{L"20", L"40", L"80"}));
+    EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, kUninstallEntry));
+    EXPECT_FALSE(pathExists(local(L"BrantEmber")));
+}
 
 // Folders the shell cannot name (the desktop always has a name) must not turn into paths at the root of the current drive.
 TEST_F(ExeUninstallTest, StepsWhoseFolderCannotBeNamedAreSkipped) {

@@ -41,6 +41,25 @@ TEST(FlowMutex, AClaimWhileAnotherInstanceHoldsItIsRefusedAndAFreeOneIsHeld) {
     EXPECT_FALSE(claimFlowMutex().heldElsewhere);
 }
 
+// An instance with more rights (an elevated one) made the mutex so that this user may not
+// open it: it is inside its flow all the same.
+TEST(FlowMutex, AMutexThatCannotBeOpenedCountsAsHeld) {
+    // An empty access list grants nobody anything; the creator's own handle is all there is.
+    ACL emptyList{ACL_REVISION, 0, sizeof(ACL), 0, 0};
+    SECURITY_DESCRIPTOR descriptor{};
+    descriptor.Revision = SECURITY_DESCRIPTOR_REVISION;
+    descriptor.Control = SE_DACL_PRESENT;
+    descriptor.Dacl = &emptyList;
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), &descriptor, FALSE};
+    common::UniqueHandle otherInstance(CreateMutexW(&attributes, TRUE, kSingleInstanceMutexName));
+    ASSERT_TRUE(otherInstance);
+
+    const FlowMutexClaim claim = claimFlowMutex();
+
+    EXPECT_FALSE(claim.handle);
+    EXPECT_TRUE(claim.heldElsewhere);
+}
+
 // Two quick starts both pass the test at the start of the run; the later one reaches its
 // flow while the first holds the mutex there and must end before it shows or changes anything.
 TEST(FlowMutex, TheFlowEndsAtOnceWhenAnotherInstanceIsInsideIt) {
@@ -63,6 +82,23 @@ TEST(FlowMutex, TheFlowEndsAtOnceWhenAnotherInstanceIsInsideIt) {
     ASSERT_EQ(logger->records().size(), 1u);
     EXPECT_EQ(logger->records().front().levelName, std::string(ember::levelName(ember::RootLoggerLevel::Info)));
     EXPECT_EQ(logger->records().front().messageText, "Uninstall already running");
+}
+
+// The start of the run found the product, but another instance removed it before this one got
+// the mutex: no dialog is shown, neither the exe one nor the MSI one.
+TEST(FlowMutex, TheFlowShowsNothingWhenNothingIsInstalledAnyMoreUnderTheMutex) {
+    testing_support::RegistryOverride registry;
+    auto logger = std::make_shared<testing_support::CapturingLogger>("Not installed");
+    ember::addLogger(logger, "");
+    auto controller = std::make_shared<uninstaller::UninstallController>();
+
+    runUninstallFlow(controller, CommandLine{});
+
+    EXPECT_EQ(windowsOfThisThread(), 0);
+    EXPECT_FALSE(controller->workerThread.joinable());
+    ASSERT_TRUE(ember::drainLogQueue(std::chrono::seconds(10)));
+    ASSERT_EQ(logger->records().size(), 1u);
+    EXPECT_EQ(logger->records().front().levelName, std::string(ember::levelName(ember::RootLoggerLevel::Error)));
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(FolderDeletionTest, APlainTreeIsDeletedWhole) {
     EXPECT_TRUE(engine_testing::folderEntries(temp).empty());
 }
 
-TEST_F(FolderDeletionTest, FilesThatResistAreMovedAsideOrStayAndReadOnlyOnesAreDeleted) {
+TEST_F(FolderDeletionTest, FilesThatResistStayInPlaceAndReadOnlyOnesAreDeleted) {
     CreateDirectoryW(temp.c_str(), nullptr);
     writeTextFile(target + L"\\plain\\a.txt", "a");
     writeTextFile(target + L"\\plain\\deeper\\b.txt", "b");
@@ -80,14 +80,15 @@ TEST_F(FolderDeletionTest, FilesThatResistAreMovedAsideOrStayAndReadOnlyOnesAreD
     // A read-only file is deleted in place, not moved aside.
     EXPECT_FALSE(pathExists(readOnly));
     EXPECT_FALSE(movedAside(L"readonly.cfg", firstSecond, lastSecond));
-    EXPECT_FALSE(pathExists(runningExe));
-    EXPECT_TRUE(movedAside(L"Helper.exe", firstSecond, lastSecond));
+    // A running image is not moved out of the way: the uninstall names it and keeps itself.
+    EXPECT_TRUE(pathExists(runningExe));
+    EXPECT_FALSE(movedAside(L"Helper.exe", firstSecond, lastSecond));
     EXPECT_FALSE(pathExists(target + L"\\settings"));
-    EXPECT_FALSE(pathExists(target + L"\\bin"));
-    // Neither deleted nor moved: the file keeps its folder and the folder's parents.
+    // Not deleted: the file keeps its folder and the folder's parents.
     EXPECT_EQ(readTextFile(held), "held");
     EXPECT_FALSE(pathExists(target + L"\\logs\\other.log"));
-    EXPECT_EQ(engine_testing::folderEntries(target), std::vector<std::wstring>{L"logs"});
+    EXPECT_EQ(engine_testing::folderEntries(target), (std::vector<std::wstring>{L"bin", L"logs"}));
+    EXPECT_TRUE(engine_testing::folderEntries(temp).empty()) << "nothing was moved aside";
 
     TerminateProcess(running.process.get(), 0);
     engine_testing::waitForExit(running, 20000);

@@ -97,6 +97,37 @@ TEST_F(ProductRemnants, KeepsTheClientSettingsOutWhileAMachineWideInstallationUs
     EXPECT_EQ(findRemainingProductItems(local(L"BrantEmber\\TalvoUninstaller.exe")), std::vector<std::wstring>{});
 }
 
+TEST_F(ProductRemnants, KeepsTheMsiProductKeyOutWhileAPerUserInstallationUsesIt) {
+    createRegistryKey(HKEY_CURRENT_USER, L"SOFTWARE\\Brant Ember Native");
+    createRegistryKey(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Installer\\UpgradeCodes\\3A5C7E9B1D2F4A6C8E0B2D4F6A8C0E1B");
+    EXPECT_EQ(findRemainingProductItems(local(L"BrantEmber\\TalvoUninstaller.exe")), std::vector<std::wstring>{});
+}
+
+// A client that still runs from a product folder is left behind like a file; one of that name
+// elsewhere is not the product's.
+TEST_F(ProductRemnants, AClientStillRunningFromAProductFolderCounts) {
+    const std::wstring client = local(L"BrantTalvoLauncher\\Talvo.exe");
+    const std::wstring elsewhere = root.child(L"Elsewhere\\Talvo.exe");
+    createFolders(local(L"BrantTalvoLauncher"));
+    createFolders(root.child(L"Elsewhere"));
+    std::vector<engine_testing::ChildProcess> children;
+    for (const std::wstring& image : {client, elsewhere}) {
+        ASSERT_TRUE(CopyFileW(engine_testing::ownExePath().c_str(), image.c_str(), FALSE));
+        children.push_back(engine_testing::startChildRole(image, L"SleepUntilKilled"));
+        ASSERT_TRUE(children.back().process);
+    }
+
+    const std::vector<std::wstring> items = findRemainingProductItems(local(L"BrantEmber\\TalvoUninstaller.exe"));
+
+    for (const auto& child : children) {
+        TerminateProcess(child.process.get(), 0);
+        engine_testing::waitForExit(child, 20000);
+    }
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0], L"running process " + std::to_wstring(children[0].processId) + L": " + client);
+    EXPECT_EQ(items[1], client);
+}
+
 TEST(ProductRemnantsLog, NamesAtMostTheLimitAndCountsTheRest) {
     const auto sink = leftBehindLines();
     sink->clear();

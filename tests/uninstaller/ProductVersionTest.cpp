@@ -1,3 +1,5 @@
+#include "common/ScopedHandles.h"
+#include "common/StringUtils.h"
 #include "tests/support/EngineTestHelpers.h"
 #include "tests/support/TempFolder.h"
 #include "uninstaller/FileSignature.h"
@@ -51,6 +53,41 @@ TEST(GetFileProductVersion, IsZeroWithoutAVersionResource) {
     testing_support::writeTextFile(folder.child(L"plain.exe"), "not a program");
     EXPECT_EQ(getFileProductVersion(folder.child(L"plain.exe")), "0.0.0.0");
     EXPECT_EQ(getFileProductVersion(folder.child(L"missing.exe")), "0.0.0.0");
+}
+
+std::string versionThroughHandle(const std::wstring& path) {
+    common::UniqueHandle file(
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file ? getOpenFileProductVersion(file.get()) : "no file";
+}
+
+// The handle reader walks the file's own headers; it must agree with Windows' reader on real
+// programs and find nothing, without reading out of bounds, in damaged ones.
+TEST(GetOpenFileProductVersion, AgreesWithTheSystemsReaderAndSurvivesDamagedFiles) {
+    testing_support::TempFolder folder;
+    const std::wstring stamped = folder.child(L"stamped.exe");
+    ASSERT_TRUE(CopyFileW(engine_testing::ownExePath().c_str(), stamped.c_str(), FALSE));
+    ASSERT_TRUE(engine_testing::stampProductVersion(stamped, 7, 0, 65535, 3));
+    testing_support::writeTextFile(folder.child(L"plain.exe"), "MZ not a program");
+    testing_support::writeTextFile(folder.child(L"empty.exe"), "");
+    const std::string image = testing_support::readTextFile(stamped);
+    for (const size_t length : {size_t{64}, size_t{1024}, image.size() / 2, image.size() - 16}) {
+        const std::wstring cut = folder.child(L"cut" + std::to_wstring(length) + L".exe");
+        testing_support::writeTextFile(cut, image.substr(0, length));
+        EXPECT_EQ(versionThroughHandle(cut), getFileProductVersion(cut)) << length;
+    }
+    struct Case {
+        std::wstring path;
+        std::string expected;
+    };
+    const Case cases[] = {{stamped, "7.0.65535.3"},
+                          {engine_testing::ownExePath(), getFileProductVersion(engine_testing::ownExePath())},
+                          {folder.child(L"plain.exe"), "0.0.0.0"},
+                          {folder.child(L"empty.exe"), "0.0.0.0"}};
+    for (const Case& testCase : cases) {
+        EXPECT_EQ(versionThroughHandle(testCase.path), testCase.expected) << toNarrow(testCase.path);
+    }
+    EXPECT_EQ(getFileProductVersion(stamped), "7.0.65535.3");
 }
 
 TEST(VerifyFileSignature, RefusesUnsignedAndUnnamedFiles) {

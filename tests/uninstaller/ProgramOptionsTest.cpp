@@ -46,10 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"help with a dash", {L"-Help"}, false, true, {}},
         OptionsCase{"both", {L"/quiet", L"/?"}, true, true, {}},
         OptionsCase{"unknown options are kept in order",
-                    {L"/norestart", L"/quiet", L"--quiet", L"quiet", L"/", L"-", L"/quiet=1", L"two words"},
+                    {L"/restart", L"/quiet", L"---quiet", L"quiet", L"/", L"-", L"/quiet=1", L"two words"},
                     true,
                     false,
-                    {L"/norestart", L"--quiet", L"quiet", L"/", L"-", L"/quiet=1", L"two words"}},
+                    {L"/restart", L"---quiet", L"quiet", L"/", L"-", L"/quiet=1", L"two words"}},
+        OptionsCase{"msiexec's qn", {L"/qn"}, true, false, {}},
+        OptionsCase{"msiexec's q in capitals", {L"-Q"}, true, false, {}},
+        OptionsCase{"verysilent", {L"/VERYSILENT"}, true, false, {}},
+        OptionsCase{"double-dash quiet", {L"--quiet"}, true, false, {}},
+        OptionsCase{"norestart is taken without a word", {L"/norestart", L"-NoRestart"}, false, false, {}},
+        OptionsCase{"quiet with norestart and help", {L"/qn", L"/norestart", L"/?"}, true, true, {}},
+        OptionsCase{"near misses stay unknown", {L"/qb", L"/quiet2", L"--qn-", L"/norestarts"}, false, false,
+                    {L"/qb", L"/quiet2", L"--qn-", L"/norestarts"}},
         OptionsCase{"no prefix is no option", {L"S", L"?"}, false, false, {L"S", L"?"}}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) {
         std::string name;
@@ -63,7 +71,7 @@ TEST(ExitCodes, AQuietRunEndsWithItsCodeAndAnInteractiveOneWithZero) {
     ProgramOptions quiet;
     quiet.quiet = true;
     const ProgramOptions interactive;
-    for (int code : {0, 1603, 1605, 1618, 1638, 4242}) {
+    for (int code : {0, 1603, 1605, 1612, 1618, 1638, 1639, 4242}) {
         EXPECT_EQ(uninstaller::endRun(quiet, code), code);
         EXPECT_EQ(uninstaller::endRun(interactive, code), 0);
     }
@@ -71,9 +79,11 @@ TEST(ExitCodes, AQuietRunEndsWithItsCodeAndAnInteractiveOneWithZero) {
 
 TEST(OptionsHelp, NamesEveryOptionAndEveryExitCode) {
     const std::string text = toNarrow(uninstaller::optionsHelpText());
-    for (const char* expected : {"/quiet", "/S", "/silent", "/?", "/help", "0\tremoved", "1605\tnothing installed",
-                                 "1618\tanother uninstall is running", "1603\tthe uninstall ran but left",
-                                 "1638\tan MSI installation is present"}) {
+    for (const char* expected :
+         {"/quiet", "/S", "/silent", "/qn", "/q,", "/verysilent", "--quiet", "/norestart", "/?", "/help",
+          "0\tremoved", "1605\tnothing installed\n", "1612\tinstalled, but this copy is not run from an install",
+          "1618\tanother uninstall is running", "1603\tthe uninstall ran but left",
+          "1638\tan MSI installation is present", "1639\tthe options were listed"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
 }

@@ -77,6 +77,17 @@ TEST_F(QuietUninstallFlow, DescribesAnMsiInstallationWith1638AndRemovesNothing) 
     EXPECT_TRUE(registryKeyExists(HKEY_CURRENT_USER, L"SOFTWARE\\Brant Ember Native"));
 }
 
+// The start of the run found the product, but another instance removed it before this one got
+// the mutex: nothing is there to remove, and no MSI form may be claimed either.
+TEST_F(QuietUninstallFlow, EndsWith1605WhenNothingIsInstalledAnyMoreUnderTheMutex) {
+    writeTextFile(local(L"BrantEmber\\settings.json"), "x");
+
+    EXPECT_EQ(runFlow(), 1605);
+    EXPECT_TRUE(flowLines()->contains("<Error> ") && flowLines()->contains("Not installed"));
+    EXPECT_FALSE(flowLines()->contains("MSI installation"));
+    EXPECT_TRUE(pathExists(local(L"BrantEmber\\settings.json")));
+}
+
 TEST_F(QuietUninstallFlow, RemovesTheExeInstallationWith0AndLogsItsProgress) {
     setRegistryString(HKEY_CURRENT_USER, kExeEntryKey, L"InstallLocation", local(L"BrantEmber\\"));
     createRegistryKey(HKEY_CURRENT_USER, L"SOFTWARE\\Classes\\talvo");
@@ -105,9 +116,21 @@ TEST_F(QuietUninstallFlow, NamesWhatCouldNotBeRemovedAndEndsWith1603) {
 
     EXPECT_EQ(runFlow(), 1603);
     EXPECT_TRUE(flowLines()->contains("<Warn> ") && flowLines()->contains("Left behind: " + toNarrow(held)));
+    size_t namings = 0;
+    for (const ember::LogComponents& record : flowLines()->records()) {
+        namings += record.messageText == "Left behind: " + toNarrow(held) ? 1 : 0;
+    }
+    EXPECT_EQ(namings, 1u) << "named once, by the steps";
     EXPECT_FALSE(flowLines()->contains("free.bin"));
-    EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, kExeEntryKey));
+    // The uninstall entry stays, so that the next run can finish once the file is free.
+    EXPECT_TRUE(registryKeyExists(HKEY_CURRENT_USER, kExeEntryKey));
+
     holder.reset();
+    flowLines()->clear();
+    EXPECT_EQ(runFlow(), 0);
+    EXPECT_FALSE(flowLines()->contains("Left behind"));
+    EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, kExeEntryKey));
+    EXPECT_FALSE(pathExists(local(L"BrantEmber")));
 }
 
 }  // namespace

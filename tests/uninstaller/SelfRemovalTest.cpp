@@ -146,9 +146,9 @@ TEST_F(RunFromOwnFolder, TheEmptiedOwnFolderAndTheMovedProgramFileGoAfterTheExit
     runCopy(root.child(L"user"), L"BrantEmberLauncher");
 
     EXPECT_EQ(reportLines(reportPath()),
-              (std::vector<std::string>{"progress 20", "progress 40", "selfRemoval", "selfRemoval", "progress 80",
+              (std::vector<std::string>{"progress 20", "progress 40", "progress 80", "selfRemoval",
                                         "ownFolderHolds TalvoUninstaller.exe", "folderBefore " + toNarrow(root.path()),
-                                        "folderAfter " + toNarrow(folders.localAppData),
+                                        "ownFolderGone", "folderAfter " + toNarrow(folders.localAppData),
                                         "done"}));
     EXPECT_TRUE(ownFolderGoes());
     EXPECT_FALSE(pathExists(folders.localAppData + L"\\BrantEmber"));
@@ -184,6 +184,17 @@ TEST_F(RunFromOwnFolder, AFolderNamedWithSpecialCharactersInsideAProductFolderGo
     EXPECT_TRUE(noCopyStaysIn(folders.temp));
     EXPECT_TRUE(engine_testing::isFolder(folders.localAppData + L"\\BrantEmber\\app decoy & ^ decoy"));
     EXPECT_FALSE(pathExists(folders.localAppData + L"\\BrantEmber\\planted.txt"));
+}
+
+// Something put into the own folder after the uninstall keeps it: self-removal says so, and
+// the moved program file still goes.
+TEST_F(RunFromOwnFolder, AnOwnFolderThatIsNotEmptyAtTheEndIsReportedKept) {
+    runCopy(root.child(L"user"), L"BrantEmberLauncher", {}, L"BrantEmberLauncher\\added later");
+
+    const std::vector<std::string> lines = reportLines(reportPath());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ownFolderKept"), lines.end());
+    EXPECT_TRUE(engine_testing::isFolder(folders.localAppData + L"\\BrantEmberLauncher\\added later"));
+    EXPECT_TRUE(noCopyStaysIn(folders.temp));
 }
 
 TEST_F(RunFromOwnFolder, AnOwnFolderNestedInAProductFolderTakesTheEmptiedProductFolderWithIt) {

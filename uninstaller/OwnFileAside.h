@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// A running program cannot be deleted, though it can be moved: these move its own file out of
+// the folders it is to leave, and delete the moved file once the program has ended.
+
+// The folder just outside the ones that go with the program's own folder `ownFolder` (the
+// product folder around it, when it sits inside one); empty when there is none.
+std::wstring getFolderOutsideOwnFolders(const std::wstring& ownFolder);
+
+// Moves `own` to a fresh TVO name in %TEMP%, or, where %TEMP% is missing, too long, not
+// writable or on another volume, in `fallbackFolder`. Gives the new full path, or empty when
+// the file stayed.
+std::wstring moveOwnFileAside(const std::wstring& own, const std::wstring& fallbackFolder);
+
+// Leaves a hidden command processor to delete `moved` (a TVO name) after the program has
+// ended. False when it cannot be started.
+bool deleteMovedFileAfterExit(const std::wstring& moved);
