@@ -7,6 +7,7 @@ packages=(
     wine wine64 xvfb xdotool x11-utils imagemagick
     googletest nlohmann-json3-dev
     osslsigncode openssl
+    nsis
     python3 python3-fonttools fonts-open-sans fontconfig bc
     fonts-noto-core fonts-noto-cjk
 )

@@ -1,123 +1,90 @@
 #include "uninstaller/FolderDeletion.h"
 
+#include "FileUtils/RemovalPlan.h"
+#include "common/FileIdentity.h"
 #include "common/PathUtils.h"
-#include "common/ScopedHandles.h"
 #include "common/StringUtils.h"
-#include "uninstaller/FolderLink.h"
+#include "logging/Log.h"
 
 #include <windows.h>
 
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using handle_access::PlannedEntry;
+using handle_access::RemovalPlan;
+
 // Below this many files a second thread costs more than it saves.
 constexpr size_t kFilesWorthASecondThread = 256;
 
-struct FolderContents {
-    std::vector<std::wstring> files;
-    std::vector<std::wstring> fileLinks;
-    std::vector<std::wstring> links;
-    std::vector<std::wstring> foldersDeepestFirst;
+struct DeletionContext {
+    const RemovalPlan& plan;
+    std::optional<FileIdentity> own;
+    std::wstring tempPath;
 };
 
-bool isLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+// What one thread left because its handle led elsewhere; logged once the threads are done.
+using LeftEntries = std::vector<std::wstring>;
 
-bool isFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-
-common::UniqueFindHandle findFirstEntry(const std::wstring& pattern, WIN32_FIND_DATAW& entry) {
-    common::UniqueFindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                                   nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    // Windows before 7 rejects the basic information level and the large fetch.
-    if (!find && GetLastError() == ERROR_INVALID_PARAMETER) {
-        find.reset(FindFirstFileW(pattern.c_str(), &entry));
-    }
-    return find;
-}
-
-void collectContents(const std::wstring& folder, FolderContents& contents) {
-    WIN32_FIND_DATAW entry{};
-    common::UniqueFindHandle find = findFirstEntry(folder + L"\\*", entry);
-    if (find) {
-        do {
-            const wchar_t* name = entry.cFileName;
-            if (isFolder(entry.dwFileAttributes) && (wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0)) {
-                continue;
-            }
-            std::wstring full = folder + L'\\' + name;
-            if (isLink(entry.dwFileAttributes) && isFolder(entry.dwFileAttributes)) {
-                contents.links.push_back(std::move(full));
-            } else if (isFolder(entry.dwFileAttributes)) {
-                collectContents(full, contents);
-            } else {
-                // A file link is deleted like a file: DeleteFileW removes the link itself. Its
-                // attributes are never changed, since that could reach the target.
-                (isLink(entry.dwFileAttributes) ? contents.fileLinks : contents.files).push_back(std::move(full));
-            }
-        } while (FindNextFileW(find.get(), &entry));
-    }
-    contents.foldersDeepestFirst.push_back(folder);
-}
-
-// Clears the read-only attribute, which keeps DeleteFileW and RemoveDirectoryW from acting.
-bool clearReadOnly(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
-        return false;
-    }
-    return SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != 0;
-}
-
-void deleteOrMoveAside(const std::wstring& file, const std::wstring& ownPath, const std::wstring& tempPath) {
-    if (DeleteFileW(file.c_str())) {
+void deleteOrMoveAside(const DeletionContext& context, const PlannedEntry& file, LeftEntries& left) {
+    DWORD error = ERROR_SUCCESS;
+    common::UniqueHandle handle =
+        handle_access::openPlannedEntry(context.plan, file, handle_access::EntryKind::File, error);
+    if (!handle) {
+        if (error == handle_access::kErrorHandleElsewhere) {
+            left.push_back(context.plan.pathOf(file));
+        }
         return;
     }
-    if (clearReadOnly(file) && DeleteFileW(file.c_str())) {
+    if (handle_access::deleteThroughHandle(handle.get()) == ERROR_SUCCESS) {
         return;
     }
     // The running program's own file stays; self-removal moves it away at the very end.
-    if (compareIgnoreCase(withoutExtendedLengthPrefix(file), ownPath) == 0) {
+    if (context.own && identityOfHandle(handle.get()) == context.own) {
         return;
     }
     // Without a temporary folder the target would be a name in the current folder.
-    if (tempPath.empty()) {
+    if (context.tempPath.empty()) {
         return;
     }
-    const std::wstring target = toExtendedLengthPath(tempPath + getFileName(file) + unixTimeString());
-    MoveFileW(file.c_str(), target.c_str());
+    handle_access::renameThroughHandle(handle.get(),
+                                       toExtendedLengthPath(context.tempPath + file.name + unixTimeString()));
 }
 
-void removeEmptyFolder(const std::wstring& folder) {
-    if (!RemoveDirectoryW(folder.c_str()) && clearReadOnly(folder)) {
-        RemoveDirectoryW(folder.c_str());
-    }
-}
-
-void deleteFiles(const std::vector<std::wstring>& files, size_t first, size_t step, const std::wstring& ownPath,
-                 const std::wstring& tempPath) {
+void deleteFiles(const DeletionContext& context, size_t first, size_t step, LeftEntries& left) {
+    const std::vector<PlannedEntry>& files = context.plan.files;
     for (size_t i = first; i < files.size(); i += step) {
-        deleteOrMoveAside(files[i], ownPath, tempPath);
+        deleteOrMoveAside(context, files[i], left);
     }
 }
 
-void deleteAllFiles(const std::vector<std::wstring>& files) {
-    const std::wstring ownPath = getModulePath();
-    const std::wstring tempPath = getTempPath();
-    if (files.size() < kFilesWorthASecondThread) {
-        deleteFiles(files, 0, 1, ownPath, tempPath);
-        return;
+LeftEntries deleteAllFiles(const RemovalPlan& plan) {
+    const DeletionContext context{plan, identityOfPath(getModulePath()), getTempPath()};
+    LeftEntries left;
+    if (plan.files.size() < kFilesWorthASecondThread) {
+        deleteFiles(context, 0, 1, left);
+        return left;
     }
+    LeftEntries leftByHelper;
     std::thread helper;
     try {
-        helper = std::thread(deleteFiles, std::cref(files), 1, 2, std::cref(ownPath), std::cref(tempPath));
+        helper = std::thread(deleteFiles, std::cref(context), 1, 2, std::ref(leftByHelper));
     } catch (const std::system_error&) {
-        deleteFiles(files, 0, 1, ownPath, tempPath);
-        return;
+        deleteFiles(context, 0, 1, left);
+        return left;
     }
-    deleteFiles(files, 0, 2, ownPath, tempPath);
+    deleteFiles(context, 0, 2, left);
     helper.join();
+    left.insert(left.end(), leftByHelper.begin(), leftByHelper.end());
+    return left;
+}
+
+void logLeftInPlace(const std::wstring& path) {
+    LOG_WARN("Left in place, it leads outside the folder: " << toNarrow(withoutExtendedLengthPrefix(path)));
 }
 
 }  // namespace
@@ -126,25 +93,28 @@ void deleteFolderRecursively(const std::wstring& path) {
     if (path.empty()) {
         return;
     }
-    // Every call below gets the path unchanged: no name loses a trailing dot or space, none
-    // turns into a device, and length is no limit.
-    const std::wstring folder = toExtendedLengthPath(path);
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && isLink(attributes)) {
-        removeFolderLink(folder);
+    // No name loses a trailing dot or space, none turns into a device, and length is no limit.
+    RemovalPlan plan = handle_access::planTreeRemoval(toExtendedLengthPath(path));
+    if (plan.missing) {
         return;
     }
-    FolderContents contents;
-    collectContents(folder, contents);
-    deleteAllFiles(contents.files);
-    for (const auto& fileLink : contents.fileLinks) {
-        DeleteFileW(fileLink.c_str());
+    if (plan.error != ERROR_SUCCESS) {
+        LOG_DEBUG("Not every folder could be listed, error " << plan.error);
     }
-    for (const auto& link : contents.links) {
-        removeFolderLink(link);
+    for (const std::wstring& left : plan.elsewhere) {
+        logLeftInPlace(left);
     }
-    // Succeeds only for folders that are empty now; the others keep what could not go.
-    for (const auto& emptied : contents.foldersDeepestFirst) {
-        removeEmptyFolder(emptied);
+    for (const std::wstring& left : deleteAllFiles(plan)) {
+        logLeftInPlace(left);
+    }
+    for (const PlannedEntry& link : plan.links) {
+        // Under Wine no Win32 call reaches a Unix link to a folder itself; it stays.
+        if (handle_access::deletePlannedLink(plan, link) == handle_access::kErrorHandleElsewhere) {
+            logLeftInPlace(plan.pathOf(link));
+        }
+    }
+    // Deepest first; only folders that are empty by now go, the others keep what could not.
+    for (size_t folder = plan.folders.size(); folder-- > 1;) {
+        handle_access::deletePlannedFolder(plan, folder);
     }
 }

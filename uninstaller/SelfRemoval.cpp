@@ -1,5 +1,6 @@
 #include "uninstaller/SelfRemoval.h"
 
+#include "common/FileIdentity.h"
 #include "common/PathUtils.h"
 #include "logging/Log.h"
 #include "uninstaller/HiddenCommand.h"
@@ -8,14 +9,25 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// A name that GetTempFileNameW makes: TVO, hexadecimal digits, ".tmp".
+// Exactly a name that GetTempFileNameW makes: "TVO", one to four hexadecimal digits, ".tmp".
+// Anything else ("." or ".." among them) never reaches the command's text.
 bool isPlainTemporaryName(const std::wstring& name) {
-    return !name.empty() && name.find_first_not_of(L"TVO0123456789ABCDEFabcdef.tmp") == std::wstring::npos;
+    const std::wstring prefix = L"TVO";
+    const std::wstring suffix = L".tmp";
+    if (name.size() < prefix.size() + 1 + suffix.size() || name.size() > prefix.size() + 4 + suffix.size() ||
+        name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return false;
+    }
+    const std::wstring digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return digits.find_first_not_of(L"0123456789ABCDEFabcdef") == std::wstring::npos;
 }
 
 // Moves the running program's file into `folder` under a fresh TVO name; a running program
@@ -38,6 +50,27 @@ std::vector<std::wstring> productFolders() {
     return localAppData.empty() ? std::vector<std::wstring>{} : getProductFolders(localAppData);
 }
 
+// As getFoldersToRemoveAfterExit, but a product folder is told by identity, so that a start
+// through an 8.3 name or a "\\?\" path finds the same folders as one through the long name.
+std::vector<std::wstring> foldersToRemoveAfterExit(const std::wstring& ownFolder) {
+    std::vector<FileIdentity> products;
+    for (const std::wstring& folder : productFolders()) {
+        if (const std::optional<FileIdentity> identity = identityOfPath(folder)) {
+            products.push_back(*identity);
+        }
+    }
+    std::vector<std::wstring> folders;
+    // A drive ("C:") is never looked at: its identity is that of its current folder.
+    for (std::wstring folder = ownFolder; folder.find(L'\\') != std::wstring::npos; folder = getParentPath(folder)) {
+        folders.push_back(folder);
+        const std::optional<FileIdentity> identity = identityOfPath(folder);
+        if (identity && std::find(products.begin(), products.end(), *identity) != products.end()) {
+            return folders;
+        }
+    }
+    return {ownFolder};
+}
+
 }  // namespace
 
 std::wstring buildSelfRemovalCommand(const std::wstring& systemFolder, const std::wstring& fileName) {
@@ -57,7 +90,7 @@ void removeOwnFolder(const CommandLine& /*commandLine*/) {
     const std::wstring systemFolder = getSpecialFolderPath(CSIDL_SYSTEM);
     const std::wstring own = getModulePath();
     const std::wstring folder = getParentPath(own);
-    const std::vector<std::wstring> folders = getFoldersToRemoveAfterExit(folder, productFolders());
+    const std::vector<std::wstring> folders = foldersToRemoveAfterExit(folder);
     const std::wstring outside = getParentPath(folders.back());
     if (systemFolder.empty() || folder.empty() || outside.empty()) {
         LOG_DEBUG("Own folder left in place");

@@ -283,4 +283,11 @@ TEST_F(FileUtilsTest, FolderWithTrailingSeparatorsExists) {
     EXPECT_FALSE(files->dirExists(path("missing\\")));
 }
 
+TEST_F(FileUtilsTest, FileDetailsOfAFolderNamedWithATrailingSeparator) {
+    makeFolder("dir");
+    EXPECT_TRUE(files->getFileDetails(path("dir\\")).valid);
+    EXPECT_TRUE(files->getFileDetails(path("dir")).valid);
+    EXPECT_FALSE(files->getFileDetails(path("missing\\")).valid);
+}
+
 }  // namespace
