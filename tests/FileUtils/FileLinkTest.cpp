@@ -9,6 +9,29 @@ namespace {
 
 constexpr int kHandleElsewhere = 4395;  // ERROR_REPARSE_POINT_ENCOUNTERED
 
+// Runs a command of /bin/sh in `folder` and waits until it has ended.
+bool runUnixShell(const std::wstring& folder, const std::wstring& command) {
+    const std::wstring marker = folder + L"\\shell-done";
+    std::wstring commandLine = L"sh -c \"" + command + L" && touch shell-done\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(L"Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                        &startup, &process)) {
+        return false;
+    }
+    common::UniqueHandle processHandle(process.hProcess);
+    common::UniqueHandle threadHandle(process.hThread);
+    // A Unix program started this way gives no handle that tells its end.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (DeleteFileW(marker.c_str())) {
+            return true;
+        }
+        Sleep(50);
+    }
+    return false;
+}
+
 // tree\ holds plain files, a link to a file and a link to a folder, both links pointing at
 // canaries in outside\; under Wine the file link looks like a plain file.
 class LinksToCanaries : public testing_support::FileUtilsTest {
@@ -80,8 +103,9 @@ TEST_F(LinksToCanaries, AFolderSwappedForALinkAfterTheCheckRedirectsNothing) {
     write("tree\\swapped\\inside.txt", "inside");
     handle_access::RemovalPlan plan = handle_access::planTreeRemoval(widePath("tree"));
     ASSERT_EQ(plan.error, static_cast<DWORD>(ERROR_SUCCESS));
-    ASSERT_TRUE(MoveFileW(widePath("tree\\swapped").c_str(), widePath("moved-away").c_str()));
-    ASSERT_TRUE(testing_support::createUnixSymlink(widePath("tree"), L"../outside/folder", L"swapped"));
+    // Swapped from the Linux side, as another program would.
+    ASSERT_TRUE(runUnixShell(widePath("tree"), L"mv swapped ../moved-away && ln -s ../outside/folder swapped"));
+    ASSERT_EQ(read("tree\\swapped\\keep.txt"), "canary");
     write("outside\\folder\\inside.txt", "canary");
 
     for (const handle_access::PlannedEntry& file : plan.files) {
