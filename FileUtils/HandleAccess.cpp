@@ -5,6 +5,7 @@
 #include <winternl.h>
 
 #include <atomic>
+#include <string_view>
 
 namespace handle_access {
 
@@ -13,6 +14,7 @@ namespace {
 using NtCreateFileFunction = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK,
                                               PLARGE_INTEGER, ULONG, ULONG, ULONG, ULONG, PVOID, ULONG);
 using NtStatusToErrorFunction = ULONG(NTAPI*)(NTSTATUS);
+using NtQueryObjectFunction = NTSTATUS(NTAPI*)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
 
 constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr ACCESS_MASK kEntryAccess = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
@@ -35,9 +37,12 @@ struct NativeCalls {
     common::UniqueModule ntdll{loadSystemLibrary(L"ntdll.dll")};
     NtCreateFileFunction createFile = nullptr;
     NtStatusToErrorFunction statusToError = nullptr;
+    NtQueryObjectFunction queryObject = nullptr;
 
     NativeCalls() {
         if (ntdll) {
+            queryObject = reinterpret_cast<NtQueryObjectFunction>(
+                reinterpret_cast<void*>(GetProcAddress(ntdll.get(), "NtQueryObject")));
             createFile = reinterpret_cast<NtCreateFileFunction>(
                 reinterpret_cast<void*>(GetProcAddress(ntdll.get(), "NtCreateFile")));
             statusToError = reinterpret_cast<NtStatusToErrorFunction>(
@@ -179,18 +184,31 @@ DWORD attributesOf(HANDLE handle) {
 }
 
 std::wstring finalPathOf(HANDLE handle) {
-    std::wstring path(MAX_PATH, L'\0');
+    const NativeCalls& calls = nativeCalls();
+    if (calls.queryObject == nullptr) {
+        return {};
+    }
+    // What GetFinalPathNameByHandleW reads too; that call fails under Wine for paths beyond
+    // MAX_PATH, and it costs a volume lookup on Windows.
+    constexpr OBJECT_INFORMATION_CLASS kObjectNameInformation = static_cast<OBJECT_INFORMATION_CLASS>(1);
+    std::vector<ULONGLONG> buffer(1024);
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                                       FILE_NAME_OPENED | VOLUME_NAME_DOS);
-        if (length == 0) {
-            return {};
-        }
-        if (length < path.size()) {
-            path.resize(length);
+        const ULONG bufferBytes = static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG));
+        ULONG neededBytes = 0;
+        const NTSTATUS status = calls.queryObject(handle, kObjectNameInformation, buffer.data(), bufferBytes, &neededBytes);
+        if (status >= 0) {
+            const auto* name = reinterpret_cast<const UNICODE_STRING*>(buffer.data());
+            std::wstring path(name->Buffer, name->Length / sizeof(wchar_t));
+            // Wine names files in the DOS-device space; Windows by their volume device.
+            if (path.rfind(L"\\??\\", 0) == 0) {
+                path.erase(0, 4);
+            }
             return path;
         }
-        path.assign(length + 1, L'\0');
+        if (neededBytes <= bufferBytes) {
+            neededBytes = bufferBytes * 2;
+        }
+        buffer.assign(neededBytes / sizeof(ULONGLONG) + 1, 0);
     }
     return {};
 }
@@ -200,9 +218,30 @@ std::wstring childPath(const std::wstring& folder, const std::wstring& name) {
 }
 
 bool handleIsAt(HANDLE handle, const std::wstring& expected) {
-    const std::wstring actual = finalPathOf(handle);
-    return !actual.empty() && CompareStringOrdinal(actual.c_str(), static_cast<int>(actual.size()), expected.c_str(),
-                                                   static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+    return sameEntryPath(finalPathOf(handle), expected);
+}
+
+bool sameEntryPath(const std::wstring& actual, const std::wstring& expected) {
+    const size_t actualCut = actual.rfind(L'\\');
+    const size_t expectedCut = expected.rfind(L'\\');
+    if (actual.empty() || actualCut == std::wstring::npos || expectedCut == std::wstring::npos) {
+        return false;
+    }
+    const auto same = [](std::wstring_view first, std::wstring_view second) {
+        return CompareStringOrdinal(first.data(), static_cast<int>(first.size()), second.data(),
+                                    static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+    };
+    // Wine's names drop a trailing dot or space ("dir." is "dir"), so the last name is compared
+    // without them; the folder part, named the same way on both sides, is compared whole.
+    const auto withoutTrailingDotsAndSpaces = [](std::wstring_view name) {
+        const size_t end = name.find_last_not_of(L". ");
+        return end == std::wstring_view::npos ? name : name.substr(0, end + 1);
+    };
+    const std::wstring_view actualView(actual);
+    const std::wstring_view expectedView(expected);
+    return same(actualView.substr(0, actualCut), expectedView.substr(0, expectedCut)) &&
+           same(withoutTrailingDotsAndSpaces(actualView.substr(actualCut + 1)),
+                withoutTrailingDotsAndSpaces(expectedView.substr(expectedCut + 1)));
 }
 
 DWORD deleteThroughHandle(HANDLE handle) {

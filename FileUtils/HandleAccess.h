@@ -39,15 +39,19 @@ bool listFolder(HANDLE folder, std::vector<FolderEntry>& entries, DWORD& error);
 // The attributes read on the handle, or INVALID_FILE_ATTRIBUTES.
 DWORD attributesOf(HANDLE handle);
 
-// The full path the system holds for the handle ("\\?\" form), or empty. Under Wine a handle
-// opened on a Unix symlink names the link's target here.
+// The full path the system holds for the handle, or empty: its object name ("C:\..." under
+// Wine, "\Device\HarddiskVolume1\..." on Windows), only ever compared with another such
+// path. Under Wine a handle opened on a Unix symlink names the link's target here.
 std::wstring finalPathOf(HANDLE handle);
 
 // The final path of an entry named `name` in the folder whose final path is `folder`.
 std::wstring childPath(const std::wstring& folder, const std::wstring& name);
 
-// Whether the handle's final path is `expected` (as finalPathOf gives it), ignoring case.
+// Whether the handle's final path is `expected` (as finalPathOf and childPath give it): the
+// folder part the same, the last name the same but for trailing dots and spaces, which Wine's
+// names lose; case is ignored.
 bool handleIsAt(HANDLE handle, const std::wstring& expected);
+bool sameEntryPath(const std::wstring& actual, const std::wstring& expected);
 
 // Deletes what the handle names: with POSIX semantics where the system has them, otherwise by
 // its delete disposition, taken effect when the handle closes. A read-only attribute is cleared

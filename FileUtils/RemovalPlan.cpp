@@ -32,12 +32,14 @@ void planFolder(RemovalPlan& plan, size_t parent, const std::wstring& name) {
         plan.links.push_back(entry);
         return;
     }
-    if (!handleIsAt(folder.get(), expected)) {
+    std::wstring actual = finalPathOf(folder.get());
+    if (!sameEntryPath(actual, expected)) {
         plan.elsewhere.push_back(expected);
         return;
     }
+    // Its entries are then named as the system names them ("dir." is "dir" under Wine).
     const size_t index = plan.folders.size();
-    plan.folders.push_back({std::move(folder), expected});
+    plan.folders.push_back({std::move(folder), std::move(actual)});
     std::vector<FolderEntry> entries;
     if (!listFolder(plan.folders[index].handle.get(), entries, error)) {
         noteError(plan, error);
