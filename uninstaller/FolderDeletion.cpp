@@ -18,8 +18,12 @@ namespace {
 using handle_access::PlannedEntry;
 using handle_access::RemovalPlan;
 
-// Below this many files a second thread costs more than it saves.
-constexpr size_t kFilesWorthASecondThread = 256;
+// Below this many files more threads cost more than they save.
+constexpr size_t kFilesWorthMoreThreads = 256;
+// Each file costs four calls into the system (open, check, delete, close); under Wine each is a
+// round trip to the one-threaded wineserver, which four callers keep busy where two leave it
+// waiting (measured: 4 threads clearly faster than 2, 8 slower than 4).
+constexpr size_t kDeletionThreads = 4;
 
 struct DeletionContext {
     const RemovalPlan& plan;
@@ -64,22 +68,31 @@ void deleteFiles(const DeletionContext& context, size_t first, size_t step, Left
 
 LeftEntries deleteAllFiles(const RemovalPlan& plan) {
     const DeletionContext context{plan, identityOfPath(getModulePath()), getTempPath()};
-    LeftEntries left;
-    if (plan.files.size() < kFilesWorthASecondThread) {
-        deleteFiles(context, 0, 1, left);
-        return left;
-    }
-    LeftEntries leftByHelper;
-    std::thread helper;
+    const size_t threadCount = plan.files.size() < kFilesWorthMoreThreads ? 1 : kDeletionThreads;
+    std::vector<LeftEntries> leftByThread(threadCount);
+    std::vector<std::thread> helpers;
+    size_t stride = threadCount;
     try {
-        helper = std::thread(deleteFiles, std::cref(context), 1, 2, std::ref(leftByHelper));
+        for (size_t first = 1; first < threadCount; ++first) {
+            helpers.emplace_back(deleteFiles, std::cref(context), first, threadCount, std::ref(leftByThread[first]));
+        }
     } catch (const std::system_error&) {
-        deleteFiles(context, 0, 1, left);
-        return left;
+        // Without helpers of its own this thread takes every file the missing ones would have.
+        stride = 1;
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
+        helpers.clear();
+        leftByThread.assign(threadCount, {});
     }
-    deleteFiles(context, 0, 2, left);
-    helper.join();
-    left.insert(left.end(), leftByHelper.begin(), leftByHelper.end());
+    deleteFiles(context, 0, stride, leftByThread[0]);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    LeftEntries left;
+    for (const LeftEntries& entries : leftByThread) {
+        left.insert(left.end(), entries.begin(), entries.end());
+    }
     return left;
 }
 
