@@ -63,6 +63,8 @@ check "interactive: every listed item is gone" everything_removed
 plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
 plant_links
 run_quiet "$install/TalvoUninstaller.exe" "/quiet" 4
+# The links stay, so the quiet run reports items left behind in its exit code.
+echo "  quiet: exit code $QUIET_EXIT"
 check "quiet: both canaries are whole" canaries_whole
 check "quiet: the file beside the links is gone" is_absent "$links_folder/data.txt"
 check "quiet: the file link is logged as left in place" log_has '<Warn> .*BrantEmberLauncher\\file-link\.txt$'
