@@ -141,8 +141,15 @@ common::UniqueHandle openEntry(HANDLE parent, const std::wstring& name, EntryKin
     }
     IO_STATUS_BLOCK status{};
     HANDLE opened = nullptr;
-    const NTSTATUS result =
+    NTSTATUS result =
         calls.createFile(&opened, access, &attributes, &status, nullptr, 0, kShareAll, FILE_OPEN, options, nullptr, 0);
+    constexpr NTSTATUS kSharingViolation = static_cast<NTSTATUS>(0xC0000043);
+    if (result == kSharingViolation && kind == EntryKind::Folder) {
+        // A folder that another process holds without delete sharing (its current folder, for
+        // one) can still be listed and emptied, though not removed.
+        result = calls.createFile(&opened, access & ~DELETE, &attributes, &status, nullptr, 0, kShareAll, FILE_OPEN,
+                                  options, nullptr, 0);
+    }
     if (result < 0) {
         error = calls.statusToError(result);
         return {};

@@ -29,8 +29,9 @@ constexpr DWORD kErrorHandleElsewhere = 4395;
 // starts, the one place a name is resolved by the system (links included).
 common::UniqueHandle openFolderByPath(const std::wstring& path, DWORD& error);
 
-// Opens `name` in the folder `parent` as itself, whatever it is or points to. File insists on
-// a non-folder, Folder on a folder (each fails otherwise).
+// Opens `name` in the folder `parent` as itself, whatever it is or points to, for deletion.
+// File insists on a non-folder, Folder on a folder (each fails otherwise); a folder that
+// another process holds without delete sharing is opened for listing only.
 common::UniqueHandle openEntry(HANDLE parent, const std::wstring& name, EntryKind kind, DWORD& error);
 
 // The folder's entries without "." and "..". False when the listing failed, with `error` set.

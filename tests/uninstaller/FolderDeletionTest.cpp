@@ -170,6 +170,21 @@ TEST_F(FolderDeletionTest, LinksToAFileAndToAFolderOutsideLeaveTheirCanariesWhol
                 pathExists(target + L"\\folder-link") ? "no" : "yes");
 }
 
+// As a process's current folder is held: the folder cannot go, but what is in it can.
+TEST_F(FolderDeletionTest, AFolderHeldWithoutDeleteSharingIsEmptiedAndStays) {
+    writeTextFile(target + L"\\held\\inside.txt", "inside");
+    writeTextFile(target + L"\\held\\deeper\\more.txt", "more");
+    common::UniqueHandle held(CreateFileW((target + L"\\held").c_str(), FILE_LIST_DIRECTORY,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(held);
+
+    deleteFolderRecursively(target);
+
+    EXPECT_EQ(engine_testing::folderEntries(target), std::vector<std::wstring>{L"held"});
+    EXPECT_TRUE(engine_testing::folderEntries(target + L"\\held").empty());
+}
+
 TEST_F(FolderDeletionTest, AnEmptyOrMissingPathChangesNothing) {
     writeTextFile(target + L"\\keep.txt", "keep");
     deleteFolderRecursively(L"");
