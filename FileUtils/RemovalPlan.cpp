@@ -68,15 +68,17 @@ RemovalPlan planTreeRemoval(const std::wstring& path) {
         trimmed.pop_back();
     }
     const size_t cut = trimmed.find_last_of(L"\\/");
-    if (cut == std::wstring::npos || cut + 1 >= trimmed.size() || trimmed.back() == L':') {
+    if (trimmed.empty() || trimmed.back() == L':' || (cut != std::wstring::npos && cut + 1 >= trimmed.size())) {
         plan.error = ERROR_INVALID_PARAMETER;
         return plan;
     }
     // Keep the separator of a drive root ("C:\"), which names the root rather than the drive's
-    // current folder.
-    const bool parentIsRoot = cut == 0 || trimmed[cut - 1] == L':' || trimmed[cut - 1] == L'?';
-    const std::wstring parentPath = trimmed.substr(0, parentIsRoot ? cut + 1 : cut);
-    const std::wstring name = trimmed.substr(cut + 1);
+    // current folder; a bare name lies in the current folder.
+    const bool parentIsRoot =
+        cut == 0 || (cut != std::wstring::npos && (trimmed[cut - 1] == L':' || trimmed[cut - 1] == L'?'));
+    const std::wstring parentPath =
+        cut == std::wstring::npos ? std::wstring(L".") : trimmed.substr(0, parentIsRoot ? cut + 1 : cut);
+    const std::wstring name = cut == std::wstring::npos ? trimmed : trimmed.substr(cut + 1);
 
     DWORD error = ERROR_SUCCESS;
     common::UniqueHandle container = openFolderByPath(parentPath, error);
