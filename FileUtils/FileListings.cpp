@@ -1,6 +1,7 @@
 #include "FileUtils/FileNameRules.h"
 #include "FileUtils/FileOperationHook.h"
 #include "FileUtils/FileUtils.h"
+#include "FileUtils/HandleAccess.h"
 #include "common/ScopedHandles.h"
 #include "common/StringUtils.h"
 
@@ -107,10 +108,23 @@ std::vector<std::string> FileUtils::getFilesSortedByDate(const std::string& dire
 void FileUtils::deleteAllFiles(const std::string& directory, const std::string& namePattern) {
     announceOperation("FileUtils::deleteAllFiles");
     const std::wstring pattern = toWide(namePattern);
-    for (const FoundFile& file : findFiles(toWide(directory + "\\*" + namePattern))) {
-        // The enumeration also matches short names: "*.tmp" finds "x.tmpl" through "X~1.TMP".
-        if (fileutils_detail::nameMatchesPattern(toWide(file.name), pattern)) {
-            remove(directory + "\\" + file.name);
+    DWORD error = ERROR_SUCCESS;
+    const common::UniqueHandle folder = handle_access::openFolderByPath(toWide(directory), error);
+    const std::wstring folderPath = folder ? handle_access::finalPathOf(folder.get()) : std::wstring();
+    std::vector<handle_access::FolderEntry> entries;
+    if (folderPath.empty() || !handle_access::listFolder(folder.get(), entries, error)) {
+        return;
+    }
+    for (const handle_access::FolderEntry& entry : entries) {
+        if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+            !fileutils_detail::nameMatchesPattern(entry.name, pattern)) {
+            continue;
+        }
+        const common::UniqueHandle file =
+            handle_access::openEntry(folder.get(), entry.name, handle_access::EntryKind::File, error);
+        // Under Wine a Unix link to a file opens as its target, which must stay.
+        if (file && handle_access::handleIsAt(file.get(), handle_access::childPath(folderPath, entry.name))) {
+            handle_access::deleteThroughHandle(file.get());
         }
     }
 }

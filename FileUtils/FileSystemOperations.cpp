@@ -1,6 +1,7 @@
 #include "FileUtils/FileNameRules.h"
 #include "FileUtils/FileOperationHook.h"
 #include "FileUtils/FileUtils.h"
+#include "FileUtils/HandleAccess.h"
 #include "FileUtils/TreeRemoval.h"
 #include "common/ScopedHandles.h"
 #include "common/StringUtils.h"
@@ -22,23 +23,47 @@ using fileutils_detail::announceOperation;
 
 namespace {
 
-// Moves one file below its destination folder; where a rename cannot (another volume),
-// copies it and removes the original.
-bool moveEntryWithCopyFallback(const fs::path& entry, const fs::path& destination, std::error_code& error) {
+// Moves a plain file through a handle opened on it, once that handle shows the file is where
+// its name is; where a rename cannot (another volume), copies it and deletes the original
+// through the handle. Under Wine a Unix link to a file opens as its target: that gives
+// kErrorHandleElsewhere and moves nothing.
+bool moveFileThroughHandle(const fs::path& entry, const fs::path& destination, std::error_code& error) {
+    const auto failWith = [&error](DWORD code) {
+        error = std::error_code(static_cast<int>(code), std::system_category());
+        return false;
+    };
+    DWORD code = ERROR_SUCCESS;
+    const common::UniqueHandle folder = handle_access::openFolderByPath(entry.parent_path().wstring(), code);
+    if (!folder) {
+        return failWith(code);
+    }
+    const std::wstring folderPath = handle_access::finalPathOf(folder.get());
+    const std::wstring name = entry.filename().wstring();
+    const common::UniqueHandle file =
+        handle_access::openEntry(folder.get(), name, handle_access::EntryKind::File, code);
+    if (!file) {
+        return failWith(code);
+    }
+    if (folderPath.empty() || !handle_access::handleIsAt(file.get(), handle_access::childPath(folderPath, name))) {
+        return failWith(handle_access::kErrorHandleElsewhere);
+    }
     fs::create_directories(destination.parent_path(), error);
     if (error) {
         return false;
     }
-    fs::rename(entry, destination, error);
-    if (!error) {
-        return true;
+    const fs::path target = fs::absolute(destination, error);
+    if (error) {
+        return false;
     }
-    error.clear();
-    fs::copy_file(entry, destination, fs::copy_options::overwrite_existing, error);
-    if (!error) {
-        fs::remove(entry, error);
+    code = handle_access::renameThroughHandle(file.get(), target.wstring(), true);
+    if (code == ERROR_NOT_SAME_DEVICE) {
+        fs::copy_file(entry, destination, fs::copy_options::overwrite_existing, error);
+        if (error) {
+            return false;
+        }
+        code = handle_access::deleteThroughHandle(file.get());
     }
-    return !error;
+    return code == ERROR_SUCCESS || failWith(code);
 }
 
 // Moves the link itself through a handle opened on the link, never on its target. A system
@@ -77,6 +102,24 @@ bool moveLink(const fs::path& link, const fs::path& destination, std::error_code
         return false;
     }
     return true;
+}
+
+// Copies folders and files as the listings see them: a directory link is neither entered nor
+// copied, so a link to "." cannot nest copies. Throws on failure.
+void copyTreeWithoutEnteringLinks(const fs::path& source, const fs::path& destination) {
+    fs::create_directory(destination);
+    fs::recursive_directory_iterator entries(source);
+    for (; entries != fs::recursive_directory_iterator(); ++entries) {
+        // Lexically: a relative path through the file system would resolve links.
+        const fs::path target = destination / entries->path().lexically_relative(source);
+        if (fileutils_detail::isReparsePoint(entries->path())) {
+            entries.disable_recursion_pending();
+        } else if (entries->is_directory()) {
+            fs::create_directory(target);
+        } else {
+            fs::copy_file(entries->path(), target, fs::copy_options::overwrite_existing);
+        }
+    }
 }
 
 // The run-time library's stat refuses a trailing separator ("C:\\dir\\") on Windows.
@@ -198,8 +241,15 @@ bool FileUtils::moveDirectoryContents(const std::string& from, const std::string
                 if (error) {
                     return false;
                 }
-            } else if (error || !moveEntryWithCopyFallback(entryPath, destination, error)) {
+            } else if (error) {
                 return false;
+            } else if (!moveFileThroughHandle(entryPath, destination, error)) {
+                if (error.value() != static_cast<int>(handle_access::kErrorHandleElsewhere)) {
+                    return false;
+                }
+                // A file link that opens as its target (Wine): refused below with the links.
+                error.clear();
+                links.emplace_back(entryPath, destination);
             }
         }
     }
@@ -238,13 +288,12 @@ bool FileUtils::copyDirectory(const std::string& source, const std::string& dest
         if (dirExists(destination) && !removeNonEmptyDir(destination, error)) {
             return false;
         }
-        // This run-time's recursive copy refuses a destination folder that already exists, so it
-        // makes the last level itself.
+        // The copy makes the last level itself.
         const fs::path parent = destinationPath.parent_path();
         if (!parent.empty() && !fs::exists(parent)) {
             fs::create_directories(parent);
         }
-        fs::copy(sourcePath, destinationPath, fs::copy_options::recursive);
+        copyTreeWithoutEnteringLinks(sourcePath, destinationPath);
         return true;
     } catch (...) {
         return false;
@@ -254,7 +303,7 @@ bool FileUtils::copyDirectory(const std::string& source, const std::string& dest
 FileDetails FileUtils::getFileDetails(const std::string& path) {
     announceOperation("FileUtils::getFileDetails");
     struct _stat64 status {};
-    if (_wstat64(toWide(path).c_str(), &status) != 0) {
+    if (_wstat64(statPath(toWide(path)).c_str(), &status) != 0) {
         return {};
     }
     return {status.st_ctime, status.st_mtime, status.st_size, true};

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr DWORD kPathBufferUnits = MAX_PATH;
+// The longest path the system takes ("\\?\" form), with room for its NUL.
+constexpr size_t kLongestPathUnits = 32768;
 
 std::wstring textUpToNul(const wchar_t* buffer) { return std::wstring(buffer); }
 
@@ -22,10 +24,21 @@ const std::vector<std::wstring>& unsafePathFragments() {
 }  // namespace
 
 std::wstring getModulePath() {
-    std::array<wchar_t, kPathBufferUnits> buffer{};
-    GetModuleFileNameW(nullptr, buffer.data(), kPathBufferUnits);
-    buffer.back() = L'\0';
-    return textUpToNul(buffer.data());
+    // The manifest declares long paths, so the path may be far beyond MAX_PATH.
+    std::wstring buffer(kPathBufferUnits, L'\0');
+    while (buffer.size() <= kLongestPathUnits) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            return {};
+        }
+        // A path that did not fit comes back cut to the buffer's size.
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return {};
 }
 
 std::wstring getTempPath() {

@@ -6,7 +6,7 @@ packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build
     wine wine64 xvfb xdotool x11-utils imagemagick
     googletest nlohmann-json3-dev
-    osslsigncode openssl wixl
+    osslsigncode openssl wixl nsis
     python3 python3-fonttools fonts-open-sans fontconfig bc
     fonts-noto-core fonts-noto-cjk
 )

@@ -1,3 +1,4 @@
+#include "common/FileIdentity.h"
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "logging/Log.h"
@@ -5,17 +6,31 @@
 #include "uninstaller/InstallationDiscovery.h"
 #include "uninstaller/RunApplication.h"
 
+#include <optional>
+
 namespace {
 
-bool isInFolder(const std::string& ownPath, const std::wstring& folder) {
-    const std::string narrowFolder = toNarrow(folder);
-    return !narrowFolder.empty() && containsIgnoreCase(ownPath, narrowFolder);
+// Told by identity, not by text: a start through an 8.3 name, a "\\?\" path or another case
+// lies in the same folder as one through the long name.
+bool isInFolder(const std::wstring& ownPath, const std::wstring& folder) {
+    const std::optional<FileIdentity> wanted = folder.empty() ? std::nullopt : identityOfPath(folder);
+    if (!wanted) {
+        return false;
+    }
+    // A drive ("C:") is never looked at: its identity is that of its current folder.
+    for (std::wstring above = getParentPath(ownPath); above.find(L'\\') != std::wstring::npos;
+         above = getParentPath(above)) {
+        if (identityOfPath(above) == wanted) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
 bool isRunFromInstallOrUpdateFolder() {
-    const std::string own = toNarrow(getModulePath());
+    const std::wstring own = getModulePath();
     if (isInFolder(own, getExeInstallFolder())) {
         LOG_DEBUG("In exe install folder");
         return true;

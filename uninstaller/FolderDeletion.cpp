@@ -1,9 +1,9 @@
 #include "uninstaller/FolderDeletion.h"
 
+#include "FileUtils/RemovalPlan.h"
 #include "common/PathUtils.h"
-#include "common/ScopedHandles.h"
 #include "common/StringUtils.h"
-#include "uninstaller/FolderLink.h"
+#include "logging/Log.h"
 
 #include <windows.h>
 
@@ -13,97 +13,78 @@
 
 namespace {
 
-// Below this many files a second thread costs more than it saves.
-constexpr size_t kFilesWorthASecondThread = 256;
+using handle_access::PlannedEntry;
+using handle_access::RemovalPlan;
 
-struct FolderContents {
-    std::vector<std::wstring> files;
-    std::vector<std::wstring> fileLinks;
-    std::vector<std::wstring> links;
-    std::vector<std::wstring> foldersDeepestFirst;
+// Below this many files more threads cost more than they save.
+constexpr size_t kFilesWorthMoreThreads = 256;
+// Each file costs four calls into the system (open, check, delete, close); under Wine each is a
+// round trip to the one-threaded wineserver, which four callers keep busy where two leave it
+// waiting (measured: 4 threads clearly faster than 2, 8 slower than 4).
+constexpr size_t kDeletionThreads = 4;
+
+struct DeletionContext {
+    const RemovalPlan& plan;
 };
 
-bool isLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+// What one thread left because its handle led elsewhere; logged once the threads are done.
+using LeftEntries = std::vector<std::wstring>;
 
-bool isFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-
-common::UniqueFindHandle findFirstEntry(const std::wstring& pattern, WIN32_FIND_DATAW& entry) {
-    common::UniqueFindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                                   nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    // Windows before 7 rejects the basic information level and the large fetch.
-    if (!find && GetLastError() == ERROR_INVALID_PARAMETER) {
-        find.reset(FindFirstFileW(pattern.c_str(), &entry));
+// A file that can still not be deleted (in use, a running image, the running program's own
+// file) stays where it is: the uninstall names it and keeps itself, so that a later run can
+// finish once it is free.
+void deleteOrKeep(const DeletionContext& context, const PlannedEntry& file, LeftEntries& left) {
+    DWORD error = ERROR_SUCCESS;
+    common::UniqueHandle handle =
+        handle_access::openPlannedEntry(context.plan, file, handle_access::EntryKind::File, error);
+    if (!handle) {
+        if (error == handle_access::kErrorHandleElsewhere) {
+            left.push_back(context.plan.pathOf(file));
+        }
+        return;
     }
-    return find;
+    handle_access::deleteThroughHandle(handle.get());
 }
 
-void collectContents(const std::wstring& folder, FolderContents& contents) {
-    WIN32_FIND_DATAW entry{};
-    common::UniqueFindHandle find = findFirstEntry(folder + L"\\*", entry);
-    if (find) {
-        do {
-            const wchar_t* name = entry.cFileName;
-            if (isFolder(entry.dwFileAttributes) && (wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0)) {
-                continue;
-            }
-            std::wstring full = folder + L'\\' + name;
-            if (isLink(entry.dwFileAttributes) && isFolder(entry.dwFileAttributes)) {
-                contents.links.push_back(std::move(full));
-            } else if (isFolder(entry.dwFileAttributes)) {
-                collectContents(full, contents);
-            } else {
-                // A file link is deleted like a file: DeleteFileW removes the link itself. Its
-                // attributes are never changed, since that could reach the target.
-                (isLink(entry.dwFileAttributes) ? contents.fileLinks : contents.files).push_back(std::move(full));
-            }
-        } while (FindNextFileW(find.get(), &entry));
-    }
-    contents.foldersDeepestFirst.push_back(folder);
-}
-
-// Clears the read-only attribute, which keeps DeleteFileW and RemoveDirectoryW from acting.
-bool clearReadOnly(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
-        return false;
-    }
-    return SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != 0;
-}
-
-// A file that can still not be deleted (in use, or a running image) stays where it is: the
-// uninstall names it and keeps itself, so that a later run can finish once it is free.
-void deleteFile(const std::wstring& file) {
-    if (!DeleteFileW(file.c_str()) && clearReadOnly(file)) {
-        DeleteFileW(file.c_str());
-    }
-}
-
-void removeEmptyFolder(const std::wstring& folder) {
-    if (!RemoveDirectoryW(folder.c_str()) && clearReadOnly(folder)) {
-        RemoveDirectoryW(folder.c_str());
-    }
-}
-
-void deleteFiles(const std::vector<std::wstring>& files, size_t first, size_t step) {
+void deleteFiles(const DeletionContext& context, size_t first, size_t step, LeftEntries& left) {
+    const std::vector<PlannedEntry>& files = context.plan.files;
     for (size_t i = first; i < files.size(); i += step) {
-        deleteFile(files[i]);
+        deleteOrKeep(context, files[i], left);
     }
 }
 
-void deleteAllFiles(const std::vector<std::wstring>& files) {
-    if (files.size() < kFilesWorthASecondThread) {
-        deleteFiles(files, 0, 1);
-        return;
-    }
-    std::thread helper;
+LeftEntries deleteAllFiles(const RemovalPlan& plan) {
+    const DeletionContext context{plan};
+    const size_t threadCount = plan.files.size() < kFilesWorthMoreThreads ? 1 : kDeletionThreads;
+    std::vector<LeftEntries> leftByThread(threadCount);
+    std::vector<std::thread> helpers;
+    size_t stride = threadCount;
     try {
-        helper = std::thread(deleteFiles, std::cref(files), 1, 2);
+        for (size_t first = 1; first < threadCount; ++first) {
+            helpers.emplace_back(deleteFiles, std::cref(context), first, threadCount, std::ref(leftByThread[first]));
+        }
     } catch (const std::system_error&) {
-        deleteFiles(files, 0, 1);
-        return;
+        // Without helpers of its own this thread takes every file the missing ones would have.
+        stride = 1;
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
+        helpers.clear();
+        leftByThread.assign(threadCount, {});
     }
-    deleteFiles(files, 0, 2);
-    helper.join();
+    deleteFiles(context, 0, stride, leftByThread[0]);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    LeftEntries left;
+    for (const LeftEntries& entries : leftByThread) {
+        left.insert(left.end(), entries.begin(), entries.end());
+    }
+    return left;
+}
+
+void logLeftInPlace(const std::wstring& path) {
+    LOG_WARN("Left in place, it leads outside the folder: " << toNarrow(withoutExtendedLengthPrefix(path)));
 }
 
 }  // namespace
@@ -112,25 +93,28 @@ void deleteFolderRecursively(const std::wstring& path) {
     if (path.empty()) {
         return;
     }
-    // Every call below gets the path unchanged: no name loses a trailing dot or space, none
-    // turns into a device, and length is no limit.
-    const std::wstring folder = toExtendedLengthPath(path);
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && isLink(attributes)) {
-        removeFolderLink(folder);
+    // No name loses a trailing dot or space, none turns into a device, and length is no limit.
+    RemovalPlan plan = handle_access::planTreeRemoval(toExtendedLengthPath(path));
+    if (plan.missing) {
         return;
     }
-    FolderContents contents;
-    collectContents(folder, contents);
-    deleteAllFiles(contents.files);
-    for (const auto& fileLink : contents.fileLinks) {
-        DeleteFileW(fileLink.c_str());
+    if (plan.error != ERROR_SUCCESS) {
+        LOG_DEBUG("Not every folder could be listed, error " << plan.error);
     }
-    for (const auto& link : contents.links) {
-        removeFolderLink(link);
+    for (const std::wstring& left : plan.elsewhere) {
+        logLeftInPlace(left);
     }
-    // Succeeds only for folders that are empty now; the others keep what could not go.
-    for (const auto& emptied : contents.foldersDeepestFirst) {
-        removeEmptyFolder(emptied);
+    for (const std::wstring& left : deleteAllFiles(plan)) {
+        logLeftInPlace(left);
+    }
+    for (const PlannedEntry& link : plan.links) {
+        // Under Wine no Win32 call reaches a Unix link to a folder itself; it stays.
+        if (handle_access::deletePlannedLink(plan, link) == handle_access::kErrorHandleElsewhere) {
+            logLeftInPlace(plan.pathOf(link));
+        }
+    }
+    // Deepest first; only folders that are empty by now go, the others keep what could not.
+    for (size_t folder = plan.folders.size(); folder-- > 1;) {
+        handle_access::deletePlannedFolder(plan, folder);
     }
 }

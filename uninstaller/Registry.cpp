@@ -1,6 +1,9 @@
 #include "uninstaller/Registry.h"
 
 #include "common/ScopedHandles.h"
+#include "common/StringUtils.h"
+#include "logging/Log.h"
+#include "uninstaller/RegistryPath.h"
 #include "uninstaller/RegistryTreeDeletion.h"
 
 #include <vector>
@@ -48,15 +51,31 @@ bool registryKeyExists(HKEY root, const std::wstring& subKey) {
     return RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
 }
 
+namespace {
+
+void warnAboutLink(const std::wstring& subKey) {
+    LOG_WARN("Registry link on the path, left alone: " << toNarrow(subKey));
+}
+
+}  // namespace
+
 // RegDeleteTreeW follows registry links inside the tree (and Wine's deletes the target's
 // contents), so the walk is our own.
 LSTATUS deleteRegistryTree(HKEY root, const std::wstring& subKey) {
-    return deleteRegistryTreeWithoutFollowingLinks(root, subKey);
+    const LSTATUS status = deleteRegistryTreeWithoutFollowingLinks(root, subKey);
+    if (status == kRegistryLinkOnThePath) {
+        warnAboutLink(subKey);
+    }
+    return status;
 }
 
 void deleteRegistryValue(HKEY root, const std::wstring& subKey, const std::wstring& valueName) {
     common::UniqueHkey key;
-    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_ALL_ACCESS, key.put()) != ERROR_SUCCESS) {
+    const LSTATUS status = openKeyWithoutLinks(root, subKey, KEY_SET_VALUE, key);
+    if (status == kRegistryLinkOnThePath) {
+        warnAboutLink(subKey);
+    }
+    if (status != ERROR_SUCCESS) {
         return;
     }
     RegDeleteValueW(key.get(), valueName.c_str());

@@ -1,6 +1,7 @@
 #include "uninstaller/RegistryTreeDeletion.h"
 
 #include "common/ScopedHandles.h"
+#include "uninstaller/RegistryPath.h"
 
 #include <array>
 #include <vector>
@@ -23,12 +24,6 @@ NtDeleteKeyFunction ntDeleteKey() {
                                       reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDeleteKey")));
     }();
     return function;
-}
-
-bool isRegistryLink(HKEY key) {
-    DWORD type = REG_NONE;
-    const LSTATUS status = RegQueryValueExW(key, L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr);
-    return (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) && type == REG_LINK;
 }
 
 std::vector<std::wstring> subkeyNames(HKEY key) {
@@ -83,5 +78,11 @@ LSTATUS deleteRegistryTreeWithoutFollowingLinks(HKEY root, const std::wstring& s
     if (subKey.empty()) {
         return ERROR_INVALID_PARAMETER;
     }
-    return deleteKey(root, subKey);
+    common::UniqueHkey parent;
+    std::wstring name;
+    const LSTATUS status = openParentWithoutLinks(root, subKey, KEY_QUERY_VALUE, parent, name);
+    if (status != ERROR_SUCCESS) {
+        return status;
+    }
+    return deleteKey(parent.get(), name);
 }

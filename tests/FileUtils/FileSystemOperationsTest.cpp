@@ -119,6 +119,19 @@ TEST_F(FileUtilsTest, RemoveNonEmptyDirRemovesATreeAndReportsAMissingPathAsFalse
     EXPECT_FALSE(error);
 }
 
+TEST_F(FileUtilsTest, RemoveNonEmptyDirTakesAPathRelativeToTheCurrentFolder) {
+    write("relative\\sub\\a.txt", "a");
+    std::wstring previous(MAX_PATH, L'\0');
+    previous.resize(GetCurrentDirectoryW(MAX_PATH, previous.data()));
+    ASSERT_TRUE(SetCurrentDirectoryW(toWide(root).c_str()));
+    std::error_code error;
+    const bool removed = files->removeNonEmptyDir("relative", error);
+    SetCurrentDirectoryW(previous.c_str());
+    EXPECT_TRUE(removed);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_FALSE(present("relative"));
+}
+
 TEST_F(FileUtilsTest, MoveDirectoryContentsMovesEveryFileAndKeepsTheEmptiedFolders) {
     write("from\\a.txt", "a");
     write("from\\sub\\b.txt", "b");
@@ -281,6 +294,13 @@ TEST_F(FileUtilsTest, FolderWithTrailingSeparatorsExists) {
     EXPECT_TRUE(files->exists(path("dir\\")));
     EXPECT_TRUE(files->exists(toWide(path("dir\\"))));
     EXPECT_FALSE(files->dirExists(path("missing\\")));
+}
+
+TEST_F(FileUtilsTest, FileDetailsOfAFolderNamedWithATrailingSeparator) {
+    makeFolder("dir");
+    EXPECT_TRUE(files->getFileDetails(path("dir\\")).valid);
+    EXPECT_TRUE(files->getFileDetails(path("dir")).valid);
+    EXPECT_FALSE(files->getFileDetails(path("missing\\")).valid);
 }
 
 }  // namespace

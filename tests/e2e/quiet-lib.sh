@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 # Every mapped window, by id; '^' also matches windows without a name.
 visible_windows() { xdotool search --onlyvisible --name '^' 2>/dev/null | sort -u || true; }
 
-# run_quiet UNIX_EXE [OPTIONS] [SECONDS_WATCHED_AFTER_EXIT]
+# run_quiet EXE [OPTIONS] [SECONDS_WATCHED_AFTER_EXIT], EXE a Unix or a Windows ("C:\...") path
 # Sets QUIET_EXIT to the exit code the batch file saw and QUIET_NEW_WINDOWS to the windows
 # that were mapped at any moment of the run (and of the watch after it) but not before it.
 run_quiet() {
@@ -15,8 +15,10 @@ run_quiet() {
     visible_windows >"$before"
     : >"$seen"
     rm -f "$code_file"
+    local windows_exe="$exe"
+    [[ "$exe" == [A-Za-z]:\\* ]] || windows_exe="$(winepath -w "$exe")"
     printf '@echo off\r\nstart "" /wait "%s" %s\r\necho %%ERRORLEVEL%%> "%s"\r\n' \
-        "$(winepath -w "$exe")" "$options" "$(winepath -w "$code_file")" >"$batch"
+        "$windows_exe" "$options" "$(winepath -w "$code_file")" >"$batch"
     (cd "$TALVO_USER_DIR" && exec wine cmd /c "$(winepath -w "$batch")" </dev/null >/dev/null 2>&1) &
     local runner=$! polls=0
     while kill -0 "$runner" 2>/dev/null && [ "$polls" -lt 1800 ]; do

@@ -1,9 +1,13 @@
 #include "common/StringUtils.h"
 #include "tests/support/EngineTestHelpers.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/CapturingLogger.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/UnixLinks.h"
 #include "uninstaller/ExeUninstall.h"
 #include "uninstaller/FolderDeletion.h"
+
+#include "logging/RootLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +128,62 @@ TEST_F(FolderDeletionTest, NamesThatPathParsingWouldChangeAreDeletedWithTheirFol
 
     EXPECT_FALSE(pathExists(extended));
     EXPECT_TRUE(engine_testing::folderEntries(temp).empty()) << "nothing was moved aside";
+}
+
+std::shared_ptr<testing_support::CapturingLogger> leftInPlaceLines() {
+    static const auto sink = [] {
+        auto created = std::make_shared<testing_support::CapturingLogger>("Left in place");
+        ember::addLogger(created, "");
+        return created;
+    }();
+    return sink;
+}
+
+// Under Wine a Unix link to a file looks like a plain file and a handle on it is its target;
+// one to a folder shows as a folder reparse point that no Win32 call removes.
+TEST_F(FolderDeletionTest, LinksToAFileAndToAFolderOutsideLeaveTheirCanariesWhole) {
+    const std::wstring canary = root.child(L"canary");
+    writeTextFile(canary + L"\\file.txt", "canary");
+    writeTextFile(canary + L"\\folder\\keep.txt", "canary");
+    writeTextFile(target + L"\\data.txt", "data");
+    writeTextFile(target + L"\\sub\\more.txt", "more");
+    ASSERT_TRUE(testing_support::createUnixSymlink(target + L"\\sub", L"../../canary/file.txt", L"file-link.txt"));
+    ASSERT_TRUE(testing_support::createUnixSymlink(target, L"../canary/folder", L"folder-link"));
+    ASSERT_EQ(readTextFile(target + L"\\sub\\file-link.txt"), "canary");
+    CreateDirectoryW(temp.c_str(), nullptr);
+    leftInPlaceLines()->clear();
+
+    deleteFolderRecursively(target);
+
+    EXPECT_EQ(readTextFile(canary + L"\\file.txt"), "canary");
+    EXPECT_EQ(readTextFile(canary + L"\\folder\\keep.txt"), "canary");
+    EXPECT_FALSE(pathExists(target + L"\\data.txt"));
+    EXPECT_FALSE(pathExists(target + L"\\sub\\more.txt"));
+    EXPECT_TRUE(engine_testing::folderEntries(temp).empty()) << "nothing was moved aside";
+    // Each link that stays is named in the log.
+    for (const wchar_t* link : {L"\\sub\\file-link.txt", L"\\folder-link"}) {
+        if (pathExists(target + link)) {
+            EXPECT_TRUE(leftInPlaceLines()->contains(toNarrow(std::wstring(link)))) << toNarrow(link);
+        }
+    }
+    std::printf("file link removed: %s, folder link removed: %s\n",
+                pathExists(target + L"\\sub\\file-link.txt") ? "no" : "yes",
+                pathExists(target + L"\\folder-link") ? "no" : "yes");
+}
+
+// As a process's current folder is held: the folder cannot go, but what is in it can.
+TEST_F(FolderDeletionTest, AFolderHeldWithoutDeleteSharingIsEmptiedAndStays) {
+    writeTextFile(target + L"\\held\\inside.txt", "inside");
+    writeTextFile(target + L"\\held\\deeper\\more.txt", "more");
+    common::UniqueHandle held(CreateFileW((target + L"\\held").c_str(), FILE_LIST_DIRECTORY,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(held);
+
+    deleteFolderRecursively(target);
+
+    EXPECT_EQ(engine_testing::folderEntries(target), std::vector<std::wstring>{L"held"});
+    EXPECT_TRUE(engine_testing::folderEntries(target + L"\\held").empty());
 }
 
 TEST_F(FolderDeletionTest, AnEmptyOrMissingPathChangesNothing) {

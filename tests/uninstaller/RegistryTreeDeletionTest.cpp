@@ -1,4 +1,6 @@
 #include "common/ScopedHandles.h"
+#include "logging/RootLogger.h"
+#include "tests/support/CapturingLogger.h"
 #include "tests/support/RegistryOverride.h"
 #include "uninstaller/ExeUninstall.h"
 #include "uninstaller/Registry.h"
@@ -123,6 +125,67 @@ TEST_F(RegistryLinks, TheWholeRegistryStepLeavesALinkedCanaryWhole) {
     EXPECT_FALSE(keyOrLinkExists(HKEY_CURRENT_USER, L"Software\\Classes\\talvoteams"));
     EXPECT_TRUE(keyOrLinkExists(HKEY_CURRENT_USER, L"Software\\Brant"));
     EXPECT_TRUE(canaryIsWhole());
+}
+
+std::shared_ptr<testing_support::CapturingLogger> registryLinkLines() {
+    static const auto sink = [] {
+        auto created = std::make_shared<testing_support::CapturingLogger>("Registry link on the path");
+        ember::addLogger(created, "");
+        return created;
+    }();
+    return sink;
+}
+
+struct LinkAboveCase {
+    const char* name;
+    const wchar_t* linkKey;      // a key above one the uninstall removes
+    const wchar_t* reachedName;  // what the removed key's path reaches below the canary
+    const char* loggedItem;
+};
+
+void PrintTo(const LinkAboveCase& linkCase, std::ostream* stream) { *stream << linkCase.name; }
+
+class RegistryLinkAboveCases : public RegistryLinks, public ::testing::WithParamInterface<LinkAboveCase> {};
+
+// The removed key's own path passes through a link: the item is skipped with a Warn line, and
+// the canary the link leads to stays whole.
+TEST_P(RegistryLinkAboveCases, TheItemIsSkippedAndWarnedAbout) {
+    const LinkAboveCase& testCase = GetParam();
+    setRegistryString(HKEY_CURRENT_USER, std::wstring(kCanaryKey) + L"\\" + testCase.reachedName, L"Reached", L"1");
+    ASSERT_TRUE(createRegistryLink(HKEY_CURRENT_USER, testCase.linkKey, canaryName));
+    ASSERT_TRUE(registryValueExists(HKEY_CURRENT_USER, std::wstring(testCase.linkKey) + L"\\" + testCase.reachedName,
+                                    L"Reached"));
+    registryLinkLines()->clear();
+
+    uninstaller::ExeUninstall().cleanRegistry();
+
+    EXPECT_TRUE(canaryIsWhole());
+    EXPECT_TRUE(registryValueExists(HKEY_CURRENT_USER, std::wstring(kCanaryKey) + L"\\" + testCase.reachedName,
+                                    L"Reached"));
+    EXPECT_TRUE(keyOrLinkExists(HKEY_CURRENT_USER, testCase.linkKey));
+    const std::vector<ember::LogComponents> records = registryLinkLines()->records();
+    const std::vector<std::string> lines = registryLinkLines()->lines();
+    bool warned = false;
+    for (size_t index = 0; index < records.size(); ++index) {
+        warned = warned || (records[index].levelName == "Warn" && lines[index].find(testCase.loggedItem) != std::string::npos);
+    }
+    EXPECT_TRUE(warned) << testCase.loggedItem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, RegistryLinkAboveCases,
+    ::testing::Values(LinkAboveCase{"Brant", L"Software\\Brant", L"Ember", "SOFTWARE\\Brant\\Ember"},
+                      LinkAboveCase{"ProtocolExecute", L"Software\\Microsoft\\Internet Explorer\\ProtocolExecute",
+                                    L"talvo", "ProtocolExecute\\talvo"},
+                      LinkAboveCase{"BrantSystems", L"Software\\Brant Systems, Inc.", L"Talvo Teams",
+                                    "Brant Systems, Inc.\\Talvo Teams"}),
+    [](const ::testing::TestParamInfo<LinkAboveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RegistryLinks, AValueBelowALinkIsLeftAlone) {
+    setRegistryString(HKEY_CURRENT_USER, std::wstring(kCanaryKey) + L"\\Run", L"BrantEmber", L"x");
+    ASSERT_TRUE(createRegistryLink(HKEY_CURRENT_USER, L"Software\\Linked", canaryName));
+    deleteRegistryValue(HKEY_CURRENT_USER, L"Software\\Linked\\Run", L"BrantEmber");
+    EXPECT_TRUE(registryValueExists(HKEY_CURRENT_USER, std::wstring(kCanaryKey) + L"\\Run", L"BrantEmber"));
 }
 
 TEST_F(RegistryLinks, AnEmptyNameNeverDeletesTheRoot) {

@@ -33,6 +33,17 @@ TEST(SelfRemovalCommand, NothingIsBuiltForANameCmdWouldReadOrWithoutASystemFolde
     }
 }
 
+// "del /f /q ." would empty the whole temporary folder: only GetTempFileNameW's own form passes.
+TEST(SelfRemovalCommand, OnlyTvoWithOneToFourHexDigitsAndTmpIsANameToDelete) {
+    for (const wchar_t* name : {L".", L"..", L"...", L"TVO.tmp", L"TVO12345.tmp", L"TVOG.tmp", L"tvo1.tmp", L"TVO1.TMP",
+                                L"TVO1.tmp.tmp", L"TVO1.tm", L"VOT1.tmp", L"TVO1tmp", L"a.tmp", L"TVO1A.tmpx"}) {
+        EXPECT_TRUE(buildSelfRemovalCommand(L"C:\\Windows\\System32", name).empty()) << toNarrow(name);
+    }
+    for (const wchar_t* name : {L"TVO1.tmp", L"TVOA.tmp", L"TVOffff.tmp", L"TVO1A2F.tmp", L"TVO0.tmp"}) {
+        EXPECT_FALSE(buildSelfRemovalCommand(L"C:\\Windows\\System32", name).empty()) << toNarrow(name);
+    }
+}
+
 struct FoldersCase {
     const char* name;
     const wchar_t* ownFolder;
