@@ -50,12 +50,13 @@ export FONTCONFIG_FILE="$TALVO_WINE_ROOT/fonts.conf"
 # A display of our own unless the caller asked to see the windows on theirs.
 if [ -z "${TALVO_USE_DISPLAY:-}" ]; then
     talvo_display_file="$TALVO_WINE_ROOT/display"
-    rm -f "$talvo_display_file"
+    # Made before Xvfb starts, so that a reader never finds it missing on a loaded machine.
+    : >"$talvo_display_file"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$talvo_display_file" >/dev/null 2>&1 &
     export TALVO_XVFB_PID=$!
     talvo_display=""
-    for _ in $(seq 1 100); do
-        talvo_display="$(tr -d '[:space:]' <"$talvo_display_file" 2>/dev/null)"
+    for _ in $(seq 1 300); do
+        talvo_display="$(tr -d '[:space:]' 2>/dev/null <"$talvo_display_file" || true)"
         [ -n "$talvo_display" ] && break
         sleep 0.1
     done
