@@ -79,6 +79,13 @@ protected:
     }
     bool isRightToLeft() { return isMirrored(window()); }
 
+    // Whether the keyboard focus is on one of the dialog's controls; false while the dialog is
+    // not the active window.
+    bool focusIsInside() {
+        const HWND focused = GetFocus();
+        return focused != nullptr && IsChild(window(), focused) != FALSE;
+    }
+
     // Where a logical rectangle of the client area lies as the user sees it.
     RECT onScreen(const RECT& logical, const RECT& client) {
         if (!isRightToLeft()) {
@@ -168,9 +175,17 @@ private:
         return toClient(lParam).y < captionBar->getHeight() ? HTCAPTION : HTCLIENT;
     }
 
-    LRESULT onActivate(UINT message, WPARAM wParam, LPARAM lParam, bool&) {
+    // The focus goes straight to the control of the cycle: resting on the dialog first, it
+    // would make screen readers read the dialog's name in between. Leaving, the cycle notes
+    // the focused control, so that a rebuild while inactive (a change of scale) keeps it.
+    LRESULT onActivate(UINT, WPARAM wParam, LPARAM, bool&) {
         invalidateCaption();
-        DefWindowProcW(window(), message, wParam, lParam);
+        const bool minimized = HIWORD(wParam) != 0;
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            focusCycle.follow(GetFocus());
+        } else if (!minimized) {
+            focusCycle.focusCurrent();
+        }
         return 0;
     }
 

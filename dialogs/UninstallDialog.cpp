@@ -12,6 +12,8 @@
 #include "webinstaller/GlowBitmap.h"
 #include "webinstaller/PngResource.h"
 
+#include <tuple>
+
 namespace {
 
 constexpr ArgbColor percentageColor = 0xFF64B4FA;
@@ -178,7 +180,7 @@ void UninstallDialog::createControls(int dpi) {
     ShowWindow(doneButton->hwnd(), SW_HIDE);
     doneButton->setCallbacks([this] { EndDialog(IDOK); }, [](int) {});
     // Exactly one of the two is shown at any time.
-    focusCycle.setTargets({progressBar->hwnd(), doneButton->hwnd()});
+    focusCycle.replaceTargets({progressBar->hwnd(), doneButton->hwnd()});
 }
 
 void UninstallDialog::annotate() {
@@ -198,17 +200,22 @@ void UninstallDialog::destroyControls() {
 }
 
 void UninstallDialog::applyDpi(int dpi) {
-    // The controls are made anew at the new scale and take over what the old ones showed.
+    // The controls are made anew at the new scale before the old ones go, so that the focus
+    // moves from an old control straight to its successor and never rests on the dialog; the
+    // new ones take over what the old ones showed and their place in the focus order.
     const bool finished = isFinished();
-    const bool doneFocused = GetFocus() == doneButton->hwnd();
-    const bool barFocused = GetFocus() == progressBar->hwnd();
+    focusCycle.follow(GetFocus());
+    const bool focused = focusIsInside();
     const std::wstring status = statusLabel->getText();
     const std::wstring percentage = percentLabel->getText();
     const int value = progressBar->getValue();
     const std::wstring statusName = windowText(statusLabel->hwnd());
     const std::wstring barName = windowText(progressBar->hwnd());
     const std::wstring doneName = windowText(doneButton->hwnd());
-    destroyControls();
+    // Annotations are cleared while their windows still exist.
+    screenReader.reset();
+    const auto retired = std::make_tuple(std::move(percentLabel), std::move(statusLabel), std::move(doneButton),
+                                         std::move(progressBar));
 
     layOut(dpi);
     createControls(dpi);
@@ -220,12 +227,12 @@ void UninstallDialog::applyDpi(int dpi) {
     SetWindowTextW(progressBar->hwnd(), barName.c_str());
     SetWindowTextW(doneButton->hwnd(), doneName.c_str());
     if (finished) {
+        ShowWindow(doneButton->hwnd(), SW_SHOW);
         ShowWindow(progressBar->hwnd(), SW_HIDE);
         ShowWindow(percentLabel->hwnd(), SW_HIDE);
-        ShowWindow(doneButton->hwnd(), SW_SHOW);
     }
     annotate();
-    if (doneFocused || barFocused) {
+    if (focused) {
         focusCycle.focusCurrent();
     }
 }
@@ -370,9 +377,16 @@ void UninstallDialog::showFinished() {
     }
     statusLabel->setText(text("UninstallFinishText"), {});
     announceLiveRegion(statusLabel->hwnd(), statusLabel->getText());
+    // Done is shown and focused before the bar goes: hiding the focused bar first would pass
+    // the focus through the dialog, and a screen reader would read the dialog's name over the
+    // end of the run. An inactive dialog focuses Done once it is activated.
+    ShowWindow(doneButton->hwnd(), SW_SHOW);
+    if (focusIsInside()) {
+        focusCycle.focusTarget(doneButton->hwnd());
+    } else {
+        focusCycle.select(doneButton->hwnd());
+    }
     ShowWindow(progressBar->hwnd(), SW_HIDE);
     ShowWindow(percentLabel->hwnd(), SW_HIDE);
-    ShowWindow(doneButton->hwnd(), SW_SHOW);
-    focusCycle.focusCurrent();
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
