@@ -12,6 +12,8 @@
 #include "webinstaller/GlowBitmap.h"
 #include "webinstaller/PngResource.h"
 
+#include <oleacc.h>
+
 #include <tuple>
 
 namespace {
@@ -149,6 +151,10 @@ void UninstallDialog::layOut(int dpi) {
     percentRect = LabelPlacement{DpiUtils::scale(labelLeftAt96, dpi), DpiUtils::scale(percentTopAt96, dpi),
                                  DpiUtils::scale(labelRightAt96, dpi)};
     progressRect = DpiUtils::scaleRect(progressRectAt96, dpi);
+    const int gap = DpiUtils::scale(3, dpi);
+    focusMarkRect = RECT{progressRect.left - gap, progressRect.top - gap, progressRect.right + gap,
+                         progressRect.bottom + gap};
+    focusMarkWidth = DpiUtils::scale(2, dpi);
 }
 
 void UninstallDialog::createControls(int dpi) {
@@ -184,9 +190,13 @@ void UninstallDialog::createControls(int dpi) {
 }
 
 void UninstallDialog::annotate() {
+    using LiveSetting = ScreenReaderHelper::LiveSetting;
     screenReader = std::make_unique<ScreenReaderHelper>();
-    screenReader->setLiveSetting(statusLabel->hwnd());
-    screenReader->setLiveSetting(progressBar->hwnd());
+    // Each step waits for what is being read; the end of the run is told at once.
+    screenReader->setLiveSetting(statusLabel->hwnd(), LiveSetting::Assertive);
+    screenReader->setLiveSetting(progressBar->hwnd(), LiveSetting::Polite);
+    screenReader->setRole(progressBar->hwnd(), ROLE_SYSTEM_PROGRESSBAR);
+    screenReader->setValue(progressBar->hwnd(), percentText(progressBar->getValue()));
     screenReader->setLocalizedControlType(hwnd(), L"");
 }
 
@@ -304,6 +314,20 @@ void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& clie
     if (isShown(percentLabel->hwnd())) {
         drawControl(graphics, *percentLabel, client);
     }
+    if (GetFocus() == progressBar->hwnd() && isShown(progressBar->hwnd())) {
+        drawBarFocusMark(graphics, client);
+    }
+}
+
+void UninstallDialog::drawBarFocusMark(Gdiplus::Graphics& graphics, const RECT& client) {
+    const RECT mark = onScreen(focusMarkRect, client);
+    const auto width = static_cast<Gdiplus::REAL>(focusMarkWidth);
+    const Gdiplus::RectF outline(static_cast<Gdiplus::REAL>(mark.left) + width / 2,
+                                 static_cast<Gdiplus::REAL>(mark.top) + width / 2,
+                                 static_cast<Gdiplus::REAL>(mark.right - mark.left) - width,
+                                 static_cast<Gdiplus::REAL>(mark.bottom - mark.top) - width);
+    Gdiplus::Pen pen(Gdiplus::Color(look.focusMark), width);
+    graphics.DrawRectangle(&pen, outline);
 }
 
 LRESULT UninstallDialog::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
@@ -366,6 +390,7 @@ void UninstallDialog::showProgress(int percent) {
     InvalidateRect(hwnd(), nullptr, TRUE);
     // One announcement per step: a refused or repeated value tells the user nothing new.
     if (progressBar->getValue() != previous && !isFinished()) {
+        screenReader->setValue(progressBar->hwnd(), percentText(progressBar->getValue()));
         SetWindowTextW(statusLabel->hwnd(), statusLabel->getText().c_str());
         announceLiveRegion(progressBar->hwnd(), progressAnnouncement());
     }

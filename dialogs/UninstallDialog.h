@@ -68,6 +68,7 @@ private:
     void showProgress(int percent);
     void showFinished();
     void announceProgress();
+    void drawBarFocusMark(Gdiplus::Graphics& graphics, const RECT& client);
     std::wstring progressAnnouncement() const;
     bool isFinished() const;
     void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
@@ -91,6 +92,8 @@ private:
     LabelPlacement statusRect{};
     LabelPlacement percentRect{};
     RECT progressRect{};
+    RECT focusMarkRect{};  // around the bar, a gap away from it
+    int focusMarkWidth = 2;
     RECT imageRect{};
     std::wstring titleText;
     NotificationPort notifications;

@@ -73,6 +73,8 @@ void Label::setText(const std::wstring& newText, const std::vector<LinkSpec>& ne
     text = newText;
     linkSpecs = newLinkSpecs;
     layOut(replaceLinkPlaceholders());
+    // Screen readers read the window text as the label's name.
+    SetWindowTextW(hwnd(), text.c_str());
     InvalidateRect(hwnd(), nullptr, TRUE);
     const RECT inParent{x, y, x + width, y + height};
     InvalidateRect(parent, &inParent, TRUE);
