@@ -46,6 +46,7 @@ HWND ConfirmDialog::actionButtonWindow() const { return actionButton ? actionBut
 HWND ConfirmDialog::cancelButtonWindow() const { return cancelButton ? cancelButton->hwnd() : nullptr; }
 
 LRESULT ConfirmDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
+    DpiUtils::disableDialogDpiScaling(hwnd());
     setReadingDirection(LocalizationEngine::instance().isRightToLeft());
     build(DpiUtils::getDpiForWindow(hwnd()));
     SetWindowPos(hwnd(), nullptr, 0, 0, dialogRect.right - dialogRect.left, dialogRect.bottom - dialogRect.top,

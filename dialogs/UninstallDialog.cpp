@@ -113,6 +113,7 @@ HWND UninstallDialog::progressBarWindow() const { return progressBar ? progressB
 HWND UninstallDialog::doneButtonWindow() const { return doneButton ? doneButton->hwnd() : nullptr; }
 
 LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
+    DpiUtils::disableDialogDpiScaling(hwnd());
     setReadingDirection(LocalizationEngine::instance().isRightToLeft());
     const int dpi = DpiUtils::getDpiForWindow(hwnd());
     titleText = text("UninstallTitle");
