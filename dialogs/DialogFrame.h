@@ -15,6 +15,7 @@
 #include "dialogs/FocusCycle.h"
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/DialogLook.h"
+#include "webinstaller/Drawing.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/FramelessCaption.h"
 #include "webinstaller/ReadingDirection.h"
@@ -141,6 +142,7 @@ private:
             {
                 Gdiplus::Graphics graphics(&backBuffer.forClient(client));
                 graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+                enableGreyscaleText(graphics);
                 Gdiplus::SolidBrush background{Gdiplus::Color(look.background)};
                 graphics.FillRectangle(&background, 0, 0, client.right, client.bottom);
                 self().paintContent(graphics, client);

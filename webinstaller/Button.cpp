@@ -137,6 +137,7 @@ std::unique_ptr<Gdiplus::Bitmap> Button::render() const {
     if (!enableAntiAliasing(graphics)) {
         LOG_WARN("Anti-Aliasing failed");
     }
+    enableGreyscaleText(graphics);
 
     const ArgbColor faceColor = pressed ? facePressed : (hover ? faceHover : face);
     const ArgbColor stateTextColor = pressed ? textPressedColor : (hover ? textHoverColor : textColor);

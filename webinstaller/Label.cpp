@@ -137,6 +137,7 @@ void Label::layOut(const std::vector<PlacedLink>& placedLinks) {
     if (!enableAntiAliasing(graphics)) {
         LOG_ERROR("Anti-Aliasing failed");
     }
+    enableGreyscaleText(graphics);
     for (size_t index = 0; index < lines.size(); ++index) {
         const int top = static_cast<int>(index) * lineHeight;
         drawLineWithLinks(graphics, *font, lines[index], top, placedLinks);

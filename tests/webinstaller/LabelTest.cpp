@@ -103,6 +103,24 @@ TEST_F(LabelTest, SameTextTwiceGivesTheSameBitmap) {
     EXPECT_TRUE(sameBitmaps(*first, *label->bitmap));
 }
 
+TEST_F(LabelTest, TextOnItsTransparentBitmapKeepsItsColourAndVariesOnlyInCoverage) {
+    // Grey-scale anti-aliasing: edge pixels are the text colour, partly transparent. Sub-pixel
+    // (ClearType) rendering would blend them towards the black of the empty bitmap.
+    auto label = std::make_shared<Label>(host->hwnd(), confirmQuestion, 14, 18, 80, 360, 0xFFFFFFFF, 96, false);
+    ASSERT_NE(label->bitmap, nullptr);
+    int inked = 0;
+    for (UINT y = 0; y < label->bitmap->GetHeight(); ++y) {
+        for (UINT x = 0; x < label->bitmap->GetWidth(); ++x) {
+            const ArgbColor pixel = uitest::pixelAt(*label->bitmap, static_cast<int>(x), static_cast<int>(y));
+            if ((pixel >> 24) != 0) {
+                ++inked;
+                ASSERT_EQ(pixel & 0x00FFFFFF, 0x00FFFFFFu) << "at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(inked, 0);
+}
+
 TEST_F(LabelTest, PercentagesMayBreakAfterAnyDigit) {
     auto label = makeLabel(L"100%", 364);
     EXPECT_EQ(label->getLines(), std::vector<std::wstring>{L"100%"});
