@@ -127,6 +127,11 @@ void Label::layOut(const std::vector<PlacedLink>& placedLinks) {
 
     lineHeight = static_cast<int>(measureText(measuring, text, *font, measureFormat).Height);
     const bool rightToLeft = isMirrored(parent);
+    if (rightToLeft && !placedLinks.empty()) {
+        // GDI orders and shapes a right-to-left line only as a whole, so where a link lands in
+        // it is not known: its text is shown, but it cannot be clicked.
+        LOG_ERROR("Links in right-to-left text are shown as plain text");
+    }
     lines = breakLines(text, width, [&](const std::wstring& candidate) {
         return textWidthFromStart(measuring, candidate, *font, rightToLeft, measureFormat);
     });
@@ -156,6 +161,19 @@ void Label::drawLineWithLinks(Gdiplus::Graphics& graphics, const Gdiplus::Font& 
     Gdiplus::StringFormat format(0, LANG_NEUTRAL);
     format.SetAlignment(Gdiplus::StringAlignmentNear);
     const Gdiplus::StringFormat* measureFormat = Gdiplus::StringFormat::GenericDefault();
+
+    if (isMirrored(parent)) {
+        std::wstring shown = line;
+        for (const PlacedLink& placed : placedLinks) {
+            const size_t found = shown.find(placed.maskedText);
+            if (found != std::wstring::npos) {
+                shown.replace(found, placed.maskedText.size(), placed.displayText);
+            }
+        }
+        drawTextFromStart(graphics, shown, font, *textBrush, Gdiplus::PointF(0.0f, static_cast<Gdiplus::REAL>(top)),
+                          static_cast<float>(width), true, &format);
+        return;
+    }
 
     bool lineHasLink = false;
     for (const PlacedLink& placed : placedLinks) {

@@ -1,6 +1,7 @@
 #include "webinstaller/Label.h"
 
 #include "UiTestSupport.h"
+#include "logging/LogLevel.h"
 #include "webinstaller/Drawing.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,19 @@ TEST_F(LabelTest, TextOnItsTransparentBitmapKeepsItsColourAndVariesOnlyInCoverag
         }
     }
     EXPECT_GT(inked, 0);
+}
+
+TEST_F(LabelTest, ALinkInRightToLeftTextIsShownAsTextAndReported) {
+    // Where the ordered line puts the link is not known, so no link window is placed on it.
+    const LONG_PTR style = GetWindowLongPtrW(host->hwnd(), GWL_EXSTYLE);
+    SetWindowLongPtrW(host->hwnd(), GWL_EXSTYLE, style | WS_EX_LAYOUTRTL);
+    auto label = makeLabel(L"\u05DC\u05E2\u05D6\u05E8\u05D4 \u05E8\u05D0\u05D5 {LINK-0}.", 360,
+                           {LinkSpec{L"\u05D4\u05D0\u05EA\u05E8", L"https://example.invalid/"}});
+    SetWindowLongPtrW(host->hwnd(), GWL_EXSTYLE, style);
+    EXPECT_TRUE(label->getLinks().empty());
+    ASSERT_NE(label->bitmap, nullptr);
+    EXPECT_EQ(uitest::loggedMessages(ember::RootLoggerLevel::Error),
+              std::vector<std::string>{"Links in right-to-left text are shown as plain text"});
 }
 
 TEST_F(LabelTest, PercentagesMayBreakAfterAnyDigit) {
