@@ -14,6 +14,7 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -230,7 +231,7 @@ void UninstallDialog::applyDpi(int dpi) {
 
     layOut(dpi);
     createControls(dpi);
-    applyLook();
+    applyLook();  // which also drops the background layer drawn at the old scale
     statusLabel->setText(status, {});
     percentLabel->setText(percentage, {});
     progressBar->setValue(value);
@@ -263,6 +264,7 @@ void UninstallDialog::createArtwork() {
 }
 
 void UninstallDialog::applyLook() {
+    backgroundLayer.reset();
     statusLabel->setTextColor(look.headingText);
     percentLabel->setTextColor(look.accentText);
     progressBar->setColors(look.barFill, look.barTrack, look.barTrackOutline);
@@ -288,29 +290,19 @@ LRESULT UninstallDialog::onDestroy(UINT, WPARAM, LPARAM, bool&) {
 bool UninstallDialog::isFinished() const { return isShown(doneButton->hwnd()); }
 
 void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& client) {
-    // The artwork is scaled down from its full size; smooth sampling keeps its thin lines whole.
-    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
     const bool finished = isFinished();
-    const RECT wholeClient{0, 0, client.right, client.bottom};
-    if (look.drawGlow) {
-        drawImageInto(graphics, (finished ? finishedGlow : progressGlow).get(), wholeClient);
+    if (!backgroundLayer || backgroundLayerFinished != finished ||
+        static_cast<LONG>(backgroundLayer->GetWidth()) != client.right ||
+        static_cast<LONG>(backgroundLayer->GetHeight()) != client.bottom) {
+        renderBackgroundLayer(client, finished);
     }
-    drawArtwork(graphics, (finished ? finishedImage : progressImage).get(), onScreen(imageRect, client),
-                look.artworkColor);
+    // The layer has the client's size: copied pixel for pixel, nothing to resample.
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+    graphics.DrawImage(backgroundLayer.get(), 0, 0, static_cast<INT>(client.right), static_cast<INT>(client.bottom));
+
     if (finished) {
         drawControl(graphics, *doneButton, client);
     }
-
-    const std::wstring& title = titleText;
-    const auto titleFont = createUiFont(fontSizes.extraSmall, Gdiplus::FontStyleRegular);
-    Gdiplus::SolidBrush titleBrush{Gdiplus::Color(look.titleText)};
-    Gdiplus::StringFormat nearAligned;
-    nearAligned.SetAlignment(Gdiplus::StringAlignmentNear);
-    drawTextFromStart(graphics, title, *titleFont, titleBrush,
-                      Gdiplus::PointF(static_cast<Gdiplus::REAL>(titleOrigin.x),
-                                      static_cast<Gdiplus::REAL>(titleOrigin.y)),
-                      static_cast<float>(client.right), isRightToLeft(), &nearAligned);
-
     drawControl(graphics, *statusLabel, client);
     if (isShown(percentLabel->hwnd())) {
         drawControl(graphics, *percentLabel, client);
@@ -318,6 +310,32 @@ void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& clie
     if (GetFocus() == progressBar->hwnd() && isShown(progressBar->hwnd())) {
         drawBarFocusMark(graphics, client);
     }
+}
+
+void UninstallDialog::renderBackgroundLayer(const RECT& client, bool finished) {
+    backgroundLayer = createArgbBitmap(std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
+    backgroundLayerFinished = finished;
+    Gdiplus::Graphics graphics(backgroundLayer.get());
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    enableGreyscaleText(graphics);
+    // The artwork is scaled down from its full size; smooth sampling keeps its thin lines whole.
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    const RECT wholeClient{0, 0, client.right, client.bottom};
+    if (look.drawGlow) {
+        drawImageInto(graphics, (finished ? finishedGlow : progressGlow).get(), wholeClient);
+    }
+    drawArtwork(graphics, (finished ? finishedImage : progressImage).get(), onScreen(imageRect, client),
+                look.artworkColor);
+
+    const auto titleFont = createUiFont(fontSizes.extraSmall, Gdiplus::FontStyleRegular);
+    Gdiplus::SolidBrush titleBrush{Gdiplus::Color(look.titleText)};
+    Gdiplus::StringFormat nearAligned;
+    nearAligned.SetAlignment(Gdiplus::StringAlignmentNear);
+    drawTextFromStart(graphics, titleText, *titleFont, titleBrush,
+                      Gdiplus::PointF(static_cast<Gdiplus::REAL>(titleOrigin.x),
+                                      static_cast<Gdiplus::REAL>(titleOrigin.y)),
+                      static_cast<float>(client.right), isRightToLeft(), &nearAligned);
+    graphics.Flush();
 }
 
 void UninstallDialog::drawBarFocusMark(Gdiplus::Graphics& graphics, const RECT& client) {

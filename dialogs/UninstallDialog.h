@@ -69,6 +69,7 @@ private:
     void showFinished();
     void announceProgress();
     void drawBarFocusMark(Gdiplus::Graphics& graphics, const RECT& client);
+    void renderBackgroundLayer(const RECT& client, bool finished);
     std::wstring progressAnnouncement() const;
     bool isFinished() const;
     void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
@@ -85,6 +86,10 @@ private:
     std::shared_ptr<Gdiplus::Image> progressImage;
     std::shared_ptr<Gdiplus::Image> finishedImage;
     std::unique_ptr<ScreenReaderHelper> screenReader;
+    // Glow, artwork and title change only with the size, the look, the DPI and the end of the
+    // run: they are drawn once into this layer, which every paint copies. Null when stale.
+    std::unique_ptr<Gdiplus::Bitmap> backgroundLayer;
+    bool backgroundLayerFinished = false;
     FontSizes fontSizes{};
     // Scaled for the current DPI.
     POINT titleOrigin{};
