@@ -139,8 +139,12 @@ private:
         if (dc != nullptr) {
             RECT client{};
             GetClientRect(window(), &client);
+            // Only what was invalidated is composed and copied: a progress step repaints its
+            // percentage, not the whole dialog.
+            const RECT dirty = onScreen(paint.rcPaint, client);
             {
                 Gdiplus::Graphics graphics(&backBuffer.forClient(client));
+                graphics.SetClip(Gdiplus::Rect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));
                 graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
                 enableGreyscaleText(graphics);
                 Gdiplus::SolidBrush background{Gdiplus::Color(look.background)};
@@ -151,7 +155,7 @@ private:
                 }
                 graphics.Flush();
             }
-            backBuffer.present(dc);
+            backBuffer.present(dc, dirty);
         }
         EndPaint(window(), &paint);
         return 0;

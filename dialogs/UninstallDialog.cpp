@@ -405,8 +405,8 @@ void UninstallDialog::showProgress(int percent) {
     const int previous = progressBar->getValue();
     progressBar->setValue(percent);
     // The label shows what was reported, even a value the bar refused.
+    // The label and the bar repaint their own places; the rest of the dialog stays as it is.
     percentLabel->setText(percentText(percent), {});
-    InvalidateRect(hwnd(), nullptr, TRUE);
     // One announcement per step: a refused or repeated value tells the user nothing new.
     if (progressBar->getValue() != previous && !isFinished()) {
         screenReader->setValue(progressBar->hwnd(), percentText(progressBar->getValue()));

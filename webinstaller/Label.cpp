@@ -5,8 +5,10 @@
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/LineBreaker.h"
 #include "webinstaller/ReadingDirection.h"
+#include "webinstaller/RightToLeftLine.h"
 
 #include <cwctype>
+#include <optional>
 #include <utility>
 
 namespace webinstaller {
@@ -132,8 +134,13 @@ void Label::layOut(const std::vector<PlacedLink>& placedLinks) {
         // it is not known: its text is shown, but it cannot be clicked.
         LOG_ERROR("Links in right-to-left text are shown as plain text");
     }
+    std::optional<RightToLeftMeasure> rightToLeftMeasure;
+    if (rightToLeft) {
+        rightToLeftMeasure.emplace(*font);
+    }
     lines = breakLines(text, width, [&](const std::wstring& candidate) {
-        return textWidthFromStart(measuring, candidate, *font, rightToLeft, measureFormat);
+        return rightToLeft ? rightToLeftMeasure->width(candidate)
+                           : textWidthFromStart(measuring, candidate, *font, false, measureFormat);
     });
     height = lineHeight * static_cast<int>(lines.size());
 
