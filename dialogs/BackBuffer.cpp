@@ -11,7 +11,7 @@ Gdiplus::Bitmap& BackBuffer::forClient(const RECT& client) {
     return *bitmap;
 }
 
-void BackBuffer::present(HDC dc) const {
+void BackBuffer::present(HDC dc, const RECT& area) const {
     if (!bitmap) {
         return;
     }
@@ -23,8 +23,8 @@ void BackBuffer::present(HDC dc) const {
     {
         Gdiplus::Graphics screen(dc);
         // An explicit size keeps GDI+ from scaling the picture by the ratio of resolutions.
-        screen.DrawImage(bitmap.get(), 0, 0, static_cast<INT>(bitmap->GetWidth()),
-                         static_cast<INT>(bitmap->GetHeight()));
+        const Gdiplus::Rect target(area.left, area.top, area.right - area.left, area.bottom - area.top);
+        screen.DrawImage(bitmap.get(), target, target.X, target.Y, target.Width, target.Height, Gdiplus::UnitPixel);
     }
     if (layout != GDI_ERROR && (layout & LAYOUT_RTL) != 0) {
         SetLayout(dc, layout);

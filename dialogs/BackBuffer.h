@@ -12,8 +12,8 @@ class BackBuffer {
 public:
     // The bitmap for the client area `client`, made anew when the area changed size.
     Gdiplus::Bitmap& forClient(const RECT& client);
-    // Copies the current picture to `dc` at (0, 0).
-    void present(HDC dc) const;
+    // Copies `area` of the current picture (as the user sees it) to the same place of `dc`.
+    void present(HDC dc, const RECT& area) const;
 
 private:
     std::unique_ptr<Gdiplus::Bitmap> bitmap;

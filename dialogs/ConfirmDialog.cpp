@@ -6,6 +6,8 @@
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/DpiUtils.h"
 
+#include <tuple>
+
 namespace {
 
 std::wstring text(const char* key) { return LocalizationEngine::instance().getString(key); }
@@ -44,6 +46,7 @@ HWND ConfirmDialog::actionButtonWindow() const { return actionButton ? actionBut
 HWND ConfirmDialog::cancelButtonWindow() const { return cancelButton ? cancelButton->hwnd() : nullptr; }
 
 LRESULT ConfirmDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
+    DpiUtils::disableDialogDpiScaling(hwnd());
     setReadingDirection(LocalizationEngine::instance().isRightToLeft());
     build(DpiUtils::getDpiForWindow(hwnd()));
     SetWindowPos(hwnd(), nullptr, 0, 0, dialogRect.right - dialogRect.left, dialogRect.bottom - dialogRect.top,
@@ -69,7 +72,7 @@ void ConfirmDialog::build(int dpi) {
     captionBar->setTitle(text("UninstallConfirmTitle"));
     createLabels(dpi);
     createButtons(dpi);
-    focusCycle.setTargets({actionButton->hwnd(), cancelButton->hwnd()});
+    focusCycle.replaceTargets({actionButton->hwnd(), cancelButton->hwnd()});
 
     screenReader = std::make_unique<ScreenReaderHelper>();
     screenReader->setLocalizedControlType(actionButton->hwnd(), text("ControlTypeButton"));
@@ -79,22 +82,24 @@ void ConfirmDialog::build(int dpi) {
 }
 
 void ConfirmDialog::applyDpi(int dpi) {
-    // The controls are made anew at the new scale; the focus and what the action button is
-    // called stay as they were.
-    const HWND focused = GetFocus();
-    const bool cancelFocused = focused == cancelButton->hwnd();
-    const bool actionFocused = focused == actionButton->hwnd();
+    // The controls are made anew at the new scale before the old ones go, so that the focus
+    // moves from an old control straight to its successor and never rests on the dialog. The
+    // place in the focus order, focused or not (the dialog may be inactive), and what the
+    // action button is called stay as they were.
+    focusCycle.follow(GetFocus());
+    const bool focused = focusIsInside();
     std::wstring actionName(static_cast<size_t>(GetWindowTextLengthW(actionButton->hwnd())) + 1, L'\0');
     actionName.resize(static_cast<size_t>(
         GetWindowTextW(actionButton->hwnd(), actionName.data(), static_cast<int>(actionName.size()))));
-    destroyControls();
+    // Annotations are cleared while their windows still exist.
+    screenReader.reset();
+    const auto retired = std::make_tuple(std::move(titleLabel), std::move(contentLabel), std::move(actionButton),
+                                         std::move(cancelButton));
 
     build(dpi);
     SetWindowTextW(actionButton->hwnd(), actionName.c_str());
-    if (cancelFocused) {
-        focusCycle.focusTarget(cancelButton->hwnd());
-    } else if (actionFocused) {
-        focusCycle.focusTarget(actionButton->hwnd());
+    if (focused) {
+        focusCycle.focusCurrent();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "dialogs/FocusCycle.h"
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/DialogLook.h"
+#include "webinstaller/Drawing.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/FramelessCaption.h"
 #include "webinstaller/ReadingDirection.h"
@@ -79,6 +80,13 @@ protected:
     }
     bool isRightToLeft() { return isMirrored(window()); }
 
+    // Whether the keyboard focus is on one of the dialog's controls; false while the dialog is
+    // not the active window.
+    bool focusIsInside() {
+        const HWND focused = GetFocus();
+        return focused != nullptr && IsChild(window(), focused) != FALSE;
+    }
+
     // Where a logical rectangle of the client area lies as the user sees it.
     RECT onScreen(const RECT& logical, const RECT& client) {
         if (!isRightToLeft()) {
@@ -131,9 +139,14 @@ private:
         if (dc != nullptr) {
             RECT client{};
             GetClientRect(window(), &client);
+            // Only what was invalidated is composed and copied: a progress step repaints its
+            // percentage, not the whole dialog.
+            const RECT dirty = onScreen(paint.rcPaint, client);
             {
                 Gdiplus::Graphics graphics(&backBuffer.forClient(client));
+                graphics.SetClip(Gdiplus::Rect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));
                 graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+                enableGreyscaleText(graphics);
                 Gdiplus::SolidBrush background{Gdiplus::Color(look.background)};
                 graphics.FillRectangle(&background, 0, 0, client.right, client.bottom);
                 self().paintContent(graphics, client);
@@ -142,7 +155,7 @@ private:
                 }
                 graphics.Flush();
             }
-            backBuffer.present(dc);
+            backBuffer.present(dc, dirty);
         }
         EndPaint(window(), &paint);
         return 0;
@@ -168,9 +181,17 @@ private:
         return toClient(lParam).y < captionBar->getHeight() ? HTCAPTION : HTCLIENT;
     }
 
-    LRESULT onActivate(UINT message, WPARAM wParam, LPARAM lParam, bool&) {
+    // The focus goes straight to the control of the cycle: resting on the dialog first, it
+    // would make screen readers read the dialog's name in between. Leaving, the cycle notes
+    // the focused control, so that a rebuild while inactive (a change of scale) keeps it.
+    LRESULT onActivate(UINT, WPARAM wParam, LPARAM, bool&) {
         invalidateCaption();
-        DefWindowProcW(window(), message, wParam, lParam);
+        const bool minimized = HIWORD(wParam) != 0;
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            focusCycle.follow(GetFocus());
+        } else if (!minimized) {
+            focusCycle.focusCurrent();
+        }
         return 0;
     }
 

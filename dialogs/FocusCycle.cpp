@@ -8,6 +8,22 @@ void FocusCycle::setTargets(std::vector<HWND> newTargets) {
     index = 0;
 }
 
+void FocusCycle::replaceTargets(std::vector<HWND> newTargets) {
+    targets = std::move(newTargets);
+    if (index >= targets.size()) {
+        index = 0;
+    }
+}
+
+void FocusCycle::follow(HWND focused) {
+    const auto found = std::find(targets.begin(), targets.end(), focused);
+    if (focused != nullptr && found != targets.end()) {
+        index = static_cast<std::size_t>(found - targets.begin());
+    }
+}
+
+void FocusCycle::select(HWND target) { follow(target); }
+
 bool FocusCycle::isShown(HWND window) {
     // The window's own style: a dialog that is not shown yet still has a focus order.
     return window != nullptr && (GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0;

@@ -12,6 +12,13 @@ class FocusCycle {
 public:
     // The controls in focus order; the first one is current.
     void setTargets(std::vector<HWND> targets);
+    // The same controls made anew (after a change of scale): the place in the order stays.
+    void replaceTargets(std::vector<HWND> targets);
+    // The user put the focus on `focused` (a click, or before the dialog lost the activation):
+    // it becomes current when it is one of the targets. Nothing is focused.
+    void follow(HWND focused);
+    // Makes `target` current without focusing it: the dialog focuses it when it is activated.
+    void select(HWND target);
 
     // The dialog itself got the focus from `previous`. A control that hands the focus back
     // (its Tab) passes it on to the next one; from anywhere else it goes to the current one.

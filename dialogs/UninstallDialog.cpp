@@ -12,6 +12,11 @@
 #include "webinstaller/GlowBitmap.h"
 #include "webinstaller/PngResource.h"
 
+#include <oleacc.h>
+
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 constexpr ArgbColor percentageColor = 0xFF64B4FA;
@@ -109,6 +114,7 @@ HWND UninstallDialog::progressBarWindow() const { return progressBar ? progressB
 HWND UninstallDialog::doneButtonWindow() const { return doneButton ? doneButton->hwnd() : nullptr; }
 
 LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
+    DpiUtils::disableDialogDpiScaling(hwnd());
     setReadingDirection(LocalizationEngine::instance().isRightToLeft());
     const int dpi = DpiUtils::getDpiForWindow(hwnd());
     titleText = text("UninstallTitle");
@@ -147,6 +153,10 @@ void UninstallDialog::layOut(int dpi) {
     percentRect = LabelPlacement{DpiUtils::scale(labelLeftAt96, dpi), DpiUtils::scale(percentTopAt96, dpi),
                                  DpiUtils::scale(labelRightAt96, dpi)};
     progressRect = DpiUtils::scaleRect(progressRectAt96, dpi);
+    const int gap = DpiUtils::scale(3, dpi);
+    focusMarkRect = RECT{progressRect.left - gap, progressRect.top - gap, progressRect.right + gap,
+                         progressRect.bottom + gap};
+    focusMarkWidth = DpiUtils::scale(2, dpi);
 }
 
 void UninstallDialog::createControls(int dpi) {
@@ -178,13 +188,17 @@ void UninstallDialog::createControls(int dpi) {
     ShowWindow(doneButton->hwnd(), SW_HIDE);
     doneButton->setCallbacks([this] { EndDialog(IDOK); }, [](int) {});
     // Exactly one of the two is shown at any time.
-    focusCycle.setTargets({progressBar->hwnd(), doneButton->hwnd()});
+    focusCycle.replaceTargets({progressBar->hwnd(), doneButton->hwnd()});
 }
 
 void UninstallDialog::annotate() {
+    using LiveSetting = ScreenReaderHelper::LiveSetting;
     screenReader = std::make_unique<ScreenReaderHelper>();
-    screenReader->setLiveSetting(statusLabel->hwnd());
-    screenReader->setLiveSetting(progressBar->hwnd());
+    // Each step waits for what is being read; the end of the run is told at once.
+    screenReader->setLiveSetting(statusLabel->hwnd(), LiveSetting::Assertive);
+    screenReader->setLiveSetting(progressBar->hwnd(), LiveSetting::Polite);
+    screenReader->setRole(progressBar->hwnd(), ROLE_SYSTEM_PROGRESSBAR);
+    screenReader->setValue(progressBar->hwnd(), percentText(progressBar->getValue()));
     screenReader->setLocalizedControlType(hwnd(), L"");
 }
 
@@ -198,21 +212,26 @@ void UninstallDialog::destroyControls() {
 }
 
 void UninstallDialog::applyDpi(int dpi) {
-    // The controls are made anew at the new scale and take over what the old ones showed.
+    // The controls are made anew at the new scale before the old ones go, so that the focus
+    // moves from an old control straight to its successor and never rests on the dialog; the
+    // new ones take over what the old ones showed and their place in the focus order.
     const bool finished = isFinished();
-    const bool doneFocused = GetFocus() == doneButton->hwnd();
-    const bool barFocused = GetFocus() == progressBar->hwnd();
+    focusCycle.follow(GetFocus());
+    const bool focused = focusIsInside();
     const std::wstring status = statusLabel->getText();
     const std::wstring percentage = percentLabel->getText();
     const int value = progressBar->getValue();
     const std::wstring statusName = windowText(statusLabel->hwnd());
     const std::wstring barName = windowText(progressBar->hwnd());
     const std::wstring doneName = windowText(doneButton->hwnd());
-    destroyControls();
+    // Annotations are cleared while their windows still exist.
+    screenReader.reset();
+    const auto retired = std::make_tuple(std::move(percentLabel), std::move(statusLabel), std::move(doneButton),
+                                         std::move(progressBar));
 
     layOut(dpi);
     createControls(dpi);
-    applyLook();
+    applyLook();  // which also drops the background layer drawn at the old scale
     statusLabel->setText(status, {});
     percentLabel->setText(percentage, {});
     progressBar->setValue(value);
@@ -220,12 +239,12 @@ void UninstallDialog::applyDpi(int dpi) {
     SetWindowTextW(progressBar->hwnd(), barName.c_str());
     SetWindowTextW(doneButton->hwnd(), doneName.c_str());
     if (finished) {
+        ShowWindow(doneButton->hwnd(), SW_SHOW);
         ShowWindow(progressBar->hwnd(), SW_HIDE);
         ShowWindow(percentLabel->hwnd(), SW_HIDE);
-        ShowWindow(doneButton->hwnd(), SW_SHOW);
     }
     annotate();
-    if (doneFocused || barFocused) {
+    if (focused) {
         focusCycle.focusCurrent();
     }
 }
@@ -245,6 +264,7 @@ void UninstallDialog::createArtwork() {
 }
 
 void UninstallDialog::applyLook() {
+    backgroundLayer.reset();
     statusLabel->setTextColor(look.headingText);
     percentLabel->setTextColor(look.accentText);
     progressBar->setColors(look.barFill, look.barTrack, look.barTrackOutline);
@@ -270,33 +290,63 @@ LRESULT UninstallDialog::onDestroy(UINT, WPARAM, LPARAM, bool&) {
 bool UninstallDialog::isFinished() const { return isShown(doneButton->hwnd()); }
 
 void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& client) {
+    const bool finished = isFinished();
+    if (!backgroundLayer || backgroundLayerFinished != finished ||
+        static_cast<LONG>(backgroundLayer->GetWidth()) != client.right ||
+        static_cast<LONG>(backgroundLayer->GetHeight()) != client.bottom) {
+        renderBackgroundLayer(client, finished);
+    }
+    // The layer has the client's size: copied pixel for pixel, nothing to resample.
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+    graphics.DrawImage(backgroundLayer.get(), 0, 0, static_cast<INT>(client.right), static_cast<INT>(client.bottom));
+
+    if (finished) {
+        drawControl(graphics, *doneButton, client);
+    }
+    drawControl(graphics, *statusLabel, client);
+    if (isShown(percentLabel->hwnd())) {
+        drawControl(graphics, *percentLabel, client);
+    }
+    if (GetFocus() == progressBar->hwnd() && isShown(progressBar->hwnd())) {
+        drawBarFocusMark(graphics, client);
+    }
+}
+
+void UninstallDialog::renderBackgroundLayer(const RECT& client, bool finished) {
+    backgroundLayer = createArgbBitmap(std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
+    backgroundLayerFinished = finished;
+    Gdiplus::Graphics graphics(backgroundLayer.get());
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    enableGreyscaleText(graphics);
     // The artwork is scaled down from its full size; smooth sampling keeps its thin lines whole.
     graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-    const bool finished = isFinished();
     const RECT wholeClient{0, 0, client.right, client.bottom};
     if (look.drawGlow) {
         drawImageInto(graphics, (finished ? finishedGlow : progressGlow).get(), wholeClient);
     }
     drawArtwork(graphics, (finished ? finishedImage : progressImage).get(), onScreen(imageRect, client),
                 look.artworkColor);
-    if (finished) {
-        drawControl(graphics, *doneButton, client);
-    }
 
-    const std::wstring& title = titleText;
     const auto titleFont = createUiFont(fontSizes.extraSmall, Gdiplus::FontStyleRegular);
     Gdiplus::SolidBrush titleBrush{Gdiplus::Color(look.titleText)};
     Gdiplus::StringFormat nearAligned;
     nearAligned.SetAlignment(Gdiplus::StringAlignmentNear);
-    drawTextFromStart(graphics, title, *titleFont, titleBrush,
+    drawTextFromStart(graphics, titleText, *titleFont, titleBrush,
                       Gdiplus::PointF(static_cast<Gdiplus::REAL>(titleOrigin.x),
                                       static_cast<Gdiplus::REAL>(titleOrigin.y)),
                       static_cast<float>(client.right), isRightToLeft(), &nearAligned);
+    graphics.Flush();
+}
 
-    drawControl(graphics, *statusLabel, client);
-    if (isShown(percentLabel->hwnd())) {
-        drawControl(graphics, *percentLabel, client);
-    }
+void UninstallDialog::drawBarFocusMark(Gdiplus::Graphics& graphics, const RECT& client) {
+    const RECT mark = onScreen(focusMarkRect, client);
+    const auto width = static_cast<Gdiplus::REAL>(focusMarkWidth);
+    const Gdiplus::RectF outline(static_cast<Gdiplus::REAL>(mark.left) + width / 2,
+                                 static_cast<Gdiplus::REAL>(mark.top) + width / 2,
+                                 static_cast<Gdiplus::REAL>(mark.right - mark.left) - width,
+                                 static_cast<Gdiplus::REAL>(mark.bottom - mark.top) - width);
+    Gdiplus::Pen pen(Gdiplus::Color(look.focusMark), width);
+    graphics.DrawRectangle(&pen, outline);
 }
 
 LRESULT UninstallDialog::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
@@ -355,10 +405,11 @@ void UninstallDialog::showProgress(int percent) {
     const int previous = progressBar->getValue();
     progressBar->setValue(percent);
     // The label shows what was reported, even a value the bar refused.
+    // The label and the bar repaint their own places; the rest of the dialog stays as it is.
     percentLabel->setText(percentText(percent), {});
-    InvalidateRect(hwnd(), nullptr, TRUE);
     // One announcement per step: a refused or repeated value tells the user nothing new.
     if (progressBar->getValue() != previous && !isFinished()) {
+        screenReader->setValue(progressBar->hwnd(), percentText(progressBar->getValue()));
         SetWindowTextW(statusLabel->hwnd(), statusLabel->getText().c_str());
         announceLiveRegion(progressBar->hwnd(), progressAnnouncement());
     }
@@ -370,9 +421,16 @@ void UninstallDialog::showFinished() {
     }
     statusLabel->setText(text("UninstallFinishText"), {});
     announceLiveRegion(statusLabel->hwnd(), statusLabel->getText());
+    // Done is shown and focused before the bar goes: hiding the focused bar first would pass
+    // the focus through the dialog, and a screen reader would read the dialog's name over the
+    // end of the run. An inactive dialog focuses Done once it is activated.
+    ShowWindow(doneButton->hwnd(), SW_SHOW);
+    if (focusIsInside()) {
+        focusCycle.focusTarget(doneButton->hwnd());
+    } else {
+        focusCycle.select(doneButton->hwnd());
+    }
     ShowWindow(progressBar->hwnd(), SW_HIDE);
     ShowWindow(percentLabel->hwnd(), SW_HIDE);
-    ShowWindow(doneButton->hwnd(), SW_SHOW);
-    focusCycle.focusCurrent();
     InvalidateRect(hwnd(), nullptr, TRUE);
 }

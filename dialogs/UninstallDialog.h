@@ -68,6 +68,8 @@ private:
     void showProgress(int percent);
     void showFinished();
     void announceProgress();
+    void drawBarFocusMark(Gdiplus::Graphics& graphics, const RECT& client);
+    void renderBackgroundLayer(const RECT& client, bool finished);
     std::wstring progressAnnouncement() const;
     bool isFinished() const;
     void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
@@ -84,6 +86,10 @@ private:
     std::shared_ptr<Gdiplus::Image> progressImage;
     std::shared_ptr<Gdiplus::Image> finishedImage;
     std::unique_ptr<ScreenReaderHelper> screenReader;
+    // Glow, artwork and title change only with the size, the look, the DPI and the end of the
+    // run: they are drawn once into this layer, which every paint copies. Null when stale.
+    std::unique_ptr<Gdiplus::Bitmap> backgroundLayer;
+    bool backgroundLayerFinished = false;
     FontSizes fontSizes{};
     // Scaled for the current DPI.
     POINT titleOrigin{};
@@ -91,6 +97,8 @@ private:
     LabelPlacement statusRect{};
     LabelPlacement percentRect{};
     RECT progressRect{};
+    RECT focusMarkRect{};  // around the bar, a gap away from it
+    int focusMarkWidth = 2;
     RECT imageRect{};
     std::wstring titleText;
     NotificationPort notifications;

@@ -48,13 +48,26 @@ def prepared(source, units_per_em, work_dir):
     return target
 
 
+# The line's height and where the baseline sits: hhea for most readers, OS/2 for Windows' GDI.
+HHEA_METRICS = ("ascent", "descent", "lineGap")
+OS2_METRICS = ("sTypoAscender", "sTypoDescender", "sTypoLineGap", "usWinAscent", "usWinDescent")
+
+
 def with_scripts(open_sans_weight, noto_weight, work_dir):
     base = OPEN_SANS.format(open_sans_weight)
-    units_per_em = TTFont(base)["head"].unitsPerEm
+    latin = TTFont(base)
+    units_per_em = latin["head"].unitsPerEm
     sources = [base] + [NOTO.format(script, noto_weight) for script in MERGED_SCRIPTS]
     parts = [prepared(source, units_per_em, work_dir) for source in sources if os.path.exists(source)]
-    # The Latin font comes first, so its metrics and names are the stand-in's.
-    return merge.Merger().merge(parts)
+    merged = merge.Merger().merge(parts)
+    # The merge keeps the largest extent of its parts, Noto Sans Arabic's 2.1 em line; the
+    # stand-in keeps Open Sans's 1.36 em, close to Segoe UI's 1.33, so that text is as tall and
+    # sits where it does on Windows.
+    for name in HHEA_METRICS:
+        setattr(merged["hhea"], name, getattr(latin["hhea"], name))
+    for name in OS2_METRICS:
+        setattr(merged["OS/2"], name, getattr(latin["OS/2"], name))
+    return merged
 
 
 def rename(font, style, target):

@@ -4,6 +4,8 @@
 
 #include <oleacc.h>
 
+#include <utility>
+
 namespace {
 
 // The service's identifiers, spelled out here so that no GUID library is needed.
@@ -33,7 +35,19 @@ private:
     common::ComPtr<IAccPropServices> service;
 };
 
+// Read and written on the UI thread only.
+AccPropServiceSource& serviceSource() {
+    static AccPropServiceSource source;
+    return source;
+}
+
 }  // namespace
+
+void setAccPropServiceSource(AccPropServiceSource source) { serviceSource() = std::move(source); }
+
+std::unique_ptr<IAccPropService> createAccPropService() {
+    return serviceSource() ? serviceSource()() : createSystemAccPropService();
+}
 
 std::unique_ptr<IAccPropService> createSystemAccPropService() {
     common::ComPtr<IAccPropServices> service;

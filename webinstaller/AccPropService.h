@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include <functional>
 #include <memory>
 
 class IAccPropService {
@@ -22,3 +23,10 @@ public:
 
 // The system's service; null when it cannot be created. COM must be initialised on the thread.
 std::unique_ptr<IAccPropService> createSystemAccPropService();
+
+// The service the screen-reader helpers of the dialogs use: the system's, unless another source
+// was set (a test records the calls where the platform answers none of them). An empty source
+// puts the system's back.
+using AccPropServiceSource = std::function<std::unique_ptr<IAccPropService>()>;
+void setAccPropServiceSource(AccPropServiceSource source);
+std::unique_ptr<IAccPropService> createAccPropService();

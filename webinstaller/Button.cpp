@@ -102,10 +102,12 @@ LRESULT Button::onPaint(UINT, WPARAM, LPARAM, bool&) {
 }
 
 void Button::applyAutoWidth(const Gdiplus::Graphics& graphics) {
-    const auto font = createUiFont(fontSize, uiFontStyle(bold));
-    const float textWidth = textWidthFromStart(graphics, text, *font, isMirrored(parent),
-                                               Gdiplus::StringFormat::GenericTypographic());
-    const int newWidth = static_cast<int>(textWidth) + 2 * paddingX;
+    if (captionWidth < 0.0f) {
+        const auto font = createUiFont(fontSize, uiFontStyle(bold));
+        captionWidth = textWidthFromStart(graphics, text, *font, isMirrored(parent),
+                                          Gdiplus::StringFormat::GenericTypographic());
+    }
+    const int newWidth = static_cast<int>(captionWidth) + 2 * paddingX;
     // Without a width callback nobody could follow the change, so the width stays.
     if (onWidthChanged && newWidth != width) {
         width = newWidth;
@@ -137,6 +139,7 @@ std::unique_ptr<Gdiplus::Bitmap> Button::render() const {
     if (!enableAntiAliasing(graphics)) {
         LOG_WARN("Anti-Aliasing failed");
     }
+    enableGreyscaleText(graphics);
 
     const ArgbColor faceColor = pressed ? facePressed : (hover ? faceHover : face);
     const ArgbColor stateTextColor = pressed ? textPressedColor : (hover ? textHoverColor : textColor);

@@ -91,6 +91,7 @@ private:
     int cornerWidth = 30;
     int inset = 1;
     bool bitmapValid = false;
+    float captionWidth = -1.0f;  // measured once: the caption and its font never change
     bool positioned = false;
     bool bold;
 };

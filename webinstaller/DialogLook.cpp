@@ -31,6 +31,7 @@ DialogLook standardDialogLook() {
     look.barFill = RGB(100, 180, 250);
     look.barTrack = RGB(143, 143, 143);
     look.barTrackOutline = look.barTrack;
+    look.focusMark = focusOutlineColor;
     look.primaryButton = standardButton(PrimaryColors);
     look.secondaryButton = standardButton(SecondaryColors);
     look.caption = CaptionColors{0xFFFFFFFF, 0xFF7F7F7F, 0xFFFFFFFF, 0xFFFFFFFF,
@@ -65,6 +66,7 @@ DialogLook highContrastDialogLook() {
     look.barFill = GetSysColor(COLOR_HIGHLIGHT);
     look.barTrack = GetSysColor(COLOR_WINDOW);
     look.barTrackOutline = GetSysColor(COLOR_WINDOWTEXT);
+    look.focusMark = highlight;
     look.primaryButton = button;
     look.secondaryButton = button;
     look.caption = CaptionColors{windowText, grayText, highlightText, window, highlight, hotTrack, highlight, hotTrack};

@@ -48,6 +48,8 @@ struct DialogLook {
     COLORREF barFill;
     COLORREF barTrack;
     COLORREF barTrackOutline;
+    // The outline around a focused control that draws no focus look of its own (the bar).
+    ArgbColor focusMark;
     ButtonLook primaryButton;
     ButtonLook secondaryButton;
     CaptionColors caption;

@@ -49,15 +49,15 @@ void setDpiAwareness() {
 int getDpiForWindow(HWND window) {
     using GetDpiFunction = UINT(WINAPI*)(HWND);
 
-    if (cachedDpi != 0) {
-        return cachedDpi;
-    }
+    // Each window is asked: the scale may have changed since an earlier window was made.
     common::UniqueModule user32(loadSystemLibrary(L"user32.dll"));
     if (!user32) {
         LOG_ERROR("Cannot load user32 lib");
     } else if (const auto getDpi = findFunction<GetDpiFunction>(user32.get(), "GetDpiForWindow")) {
-        LOG_INFO("Function exists, getting DPI value for window");
-        cachedDpi = static_cast<int>(getDpi(window));
+        if (const int dpi = static_cast<int>(getDpi(window)); dpi != 0) {
+            cachedDpi = dpi;
+            return dpi;
+        }
     }
     user32.reset();
 
@@ -66,6 +66,23 @@ int getDpiForWindow(HWND window) {
         cachedDpi = screenDpi();
     }
     return cachedDpi;
+}
+
+void disableDialogDpiScaling(HWND dialog) {
+    using SetBehaviorFunction = BOOL(WINAPI*)(HWND, int, int);
+    // DDC_DISABLE_ALL: no font rescaling, no resizing, no control repositioning by the dialog
+    // manager; the dialog lays itself out at WM_DPICHANGED.
+    constexpr int disableAll = 0x0001;
+
+    common::UniqueModule user32(loadSystemLibrary(L"user32.dll"));
+    if (!user32) {
+        return;
+    }
+    if (const auto setBehavior = findFunction<SetBehaviorFunction>(user32.get(), "SetDialogDpiChangeBehavior")) {
+        if (!setBehavior(dialog, disableAll, disableAll)) {
+            LOG_ERROR("Could not turn off the dialog manager's scaling");
+        }
+    }
 }
 
 int getSystemMetricsForDpi(int index, int dpi) {

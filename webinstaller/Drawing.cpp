@@ -15,6 +15,10 @@ bool enableAntiAliasing(Gdiplus::Graphics& graphics) {
     return graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias) == Gdiplus::Ok;
 }
 
+void enableGreyscaleText(Gdiplus::Graphics& graphics) {
+    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+}
+
 Gdiplus::RectF measureText(const Gdiplus::Graphics& graphics, const std::wstring& text, const Gdiplus::Font& font,
                            const Gdiplus::StringFormat* format) {
     Gdiplus::RectF boundingBox;

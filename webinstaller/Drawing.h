@@ -20,6 +20,10 @@ int uiFontStyle(bool bold);
 // False when the Graphics refused anti-aliasing; drawing goes on without it.
 bool enableAntiAliasing(Gdiplus::Graphics& graphics);
 
+// Grey-scale anti-aliased text, for every Graphics on an ARGB bitmap: ClearType, the default
+// on many systems, ignores the destination's alpha and blends towards black.
+void enableGreyscaleText(Gdiplus::Graphics& graphics);
+
 // The bounding box of `text` drawn at a point, so that nothing is clipped or wrapped.
 Gdiplus::RectF measureText(const Gdiplus::Graphics& graphics, const std::wstring& text, const Gdiplus::Font& font,
                            const Gdiplus::StringFormat* format);

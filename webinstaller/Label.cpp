@@ -5,8 +5,10 @@
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/LineBreaker.h"
 #include "webinstaller/ReadingDirection.h"
+#include "webinstaller/RightToLeftLine.h"
 
 #include <cwctype>
+#include <optional>
 #include <utility>
 
 namespace webinstaller {
@@ -73,6 +75,8 @@ void Label::setText(const std::wstring& newText, const std::vector<LinkSpec>& ne
     text = newText;
     linkSpecs = newLinkSpecs;
     layOut(replaceLinkPlaceholders());
+    // Screen readers read the window text as the label's name.
+    SetWindowTextW(hwnd(), text.c_str());
     InvalidateRect(hwnd(), nullptr, TRUE);
     const RECT inParent{x, y, x + width, y + height};
     InvalidateRect(parent, &inParent, TRUE);
@@ -125,8 +129,18 @@ void Label::layOut(const std::vector<PlacedLink>& placedLinks) {
 
     lineHeight = static_cast<int>(measureText(measuring, text, *font, measureFormat).Height);
     const bool rightToLeft = isMirrored(parent);
+    if (rightToLeft && !placedLinks.empty()) {
+        // GDI orders and shapes a right-to-left line only as a whole, so where a link lands in
+        // it is not known: its text is shown, but it cannot be clicked.
+        LOG_ERROR("Links in right-to-left text are shown as plain text");
+    }
+    std::optional<RightToLeftMeasure> rightToLeftMeasure;
+    if (rightToLeft) {
+        rightToLeftMeasure.emplace(*font);
+    }
     lines = breakLines(text, width, [&](const std::wstring& candidate) {
-        return textWidthFromStart(measuring, candidate, *font, rightToLeft, measureFormat);
+        return rightToLeft ? rightToLeftMeasure->width(candidate)
+                           : textWidthFromStart(measuring, candidate, *font, false, measureFormat);
     });
     height = lineHeight * static_cast<int>(lines.size());
 
@@ -135,6 +149,7 @@ void Label::layOut(const std::vector<PlacedLink>& placedLinks) {
     if (!enableAntiAliasing(graphics)) {
         LOG_ERROR("Anti-Aliasing failed");
     }
+    enableGreyscaleText(graphics);
     for (size_t index = 0; index < lines.size(); ++index) {
         const int top = static_cast<int>(index) * lineHeight;
         drawLineWithLinks(graphics, *font, lines[index], top, placedLinks);
@@ -153,6 +168,19 @@ void Label::drawLineWithLinks(Gdiplus::Graphics& graphics, const Gdiplus::Font& 
     Gdiplus::StringFormat format(0, LANG_NEUTRAL);
     format.SetAlignment(Gdiplus::StringAlignmentNear);
     const Gdiplus::StringFormat* measureFormat = Gdiplus::StringFormat::GenericDefault();
+
+    if (isMirrored(parent)) {
+        std::wstring shown = line;
+        for (const PlacedLink& placed : placedLinks) {
+            const size_t found = shown.find(placed.maskedText);
+            if (found != std::wstring::npos) {
+                shown.replace(found, placed.maskedText.size(), placed.displayText);
+            }
+        }
+        drawTextFromStart(graphics, shown, font, *textBrush, Gdiplus::PointF(0.0f, static_cast<Gdiplus::REAL>(top)),
+                          static_cast<float>(width), true, &format);
+        return;
+    }
 
     bool lineHasLink = false;
     for (const PlacedLink& placed : placedLinks) {

@@ -65,6 +65,7 @@ void Link::renderOnce(const Gdiplus::Graphics& measuring) {
     if (!enableAntiAliasing(graphics)) {
         LOG_ERROR("Anti-Aliasing failed");
     }
+    enableGreyscaleText(graphics);
     graphics.FillRectangle(backgroundBrush.get(), 0, 0, width, height);
     graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), font.get(), Gdiplus::PointF(0.0f, 0.0f),
                         Gdiplus::StringFormat::GenericDefault(), textBrush.get());

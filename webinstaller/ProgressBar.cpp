@@ -13,6 +13,8 @@ windowing::MessageMap<ProgressBar> ProgressBar::messageMap() {
         {WM_DESTROY, &ProgressBar::onDestroy},
         {WM_PAINT, &ProgressBar::onPaint},
         {WM_ERASEBKGND, &ProgressBar::onEraseBackground},
+        {WM_SETFOCUS, &ProgressBar::onFocusChanged},
+        {WM_KILLFOCUS, &ProgressBar::onFocusChanged},
     };
     return windowing::MessageMap<ProgressBar>(entries);
 }
@@ -107,5 +109,11 @@ LRESULT ProgressBar::onPaint(UINT, WPARAM, LPARAM, bool&) {
 }
 
 LRESULT ProgressBar::onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&) { return wParam != 0; }
+
+LRESULT ProgressBar::onFocusChanged(UINT, WPARAM, LPARAM, bool&) {
+    // The parent draws the focus mark around the bar.
+    InvalidateRect(parent, nullptr, FALSE);
+    return 0;
+}
 
 }  // namespace webinstaller

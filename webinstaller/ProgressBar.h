@@ -1,7 +1,8 @@
 #pragma once
 
 // A thin rounded bar: a grey track and a fill proportional to the value within the range.
-// It paints its own window with GDI and takes no input.
+// It paints its own window with GDI and takes no input. It can hold the focus, whose mark the
+// dialog draws around it: the bar is too thin to carry one inside.
 
 #include "common/ScopedHandles.h"
 #include "windowing/WindowImpl.h"
@@ -36,6 +37,7 @@ private:
     LRESULT onDestroy(UINT, WPARAM, LPARAM, bool&);
     LRESULT onPaint(UINT, WPARAM, LPARAM, bool&);
     LRESULT onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&);
+    LRESULT onFocusChanged(UINT, WPARAM, LPARAM, bool&);
     void createDrawingObjects();
 
     UniquePen fillPen;

@@ -73,6 +73,40 @@ UINT coverageToColor(const std::uint32_t* coverage, Gdiplus::Bitmap& target, Gdi
     return inkLeft;
 }
 
+// The line drawn by GDI in white on black, with the font selected into `dc`, right-aligned in
+// a DIB with room for joined and reordered glyphs.
+struct GdiRendering {
+    TopDownDib dib;
+    int width = 0;
+    int height = 0;
+};
+
+GdiRendering renderWithGdi(HDC dc, const std::wstring& text) {
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    // Joined and reordered glyphs can be wider than the characters measured one by one; the
+    // margin stays transparent, and the line is drawn against the right edge.
+    GdiRendering rendering;
+    rendering.height = std::max<int>(metrics.tmHeight, 1);
+    rendering.width = extent.cx + extent.cx / 4 + rendering.height;
+    rendering.dib = createTopDownDib(dc, rendering.width, rendering.height);
+    if (!rendering.dib.bitmap || rendering.dib.pixels == nullptr) {
+        return rendering;
+    }
+    const common::SelectedObject selectedBitmap(dc, rendering.dib.bitmap.get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    // Aligned by the text output itself, which knows the width of the shaped glyphs; a
+    // width measured beforehand counts the characters unjoined.
+    SetTextAlign(dc, TA_RIGHT | TA_TOP | TA_RTLREADING);
+    ExtTextOutW(dc, rendering.width, 0, ETO_RTLREADING, nullptr, text.c_str(), static_cast<UINT>(text.size()),
+                nullptr);
+    GdiFlush();
+    return rendering;
+}
+
 }  // namespace
 
 RightToLeftLine renderRightToLeftLine(const std::wstring& text, const Gdiplus::Font& font, Gdiplus::Color color) {
@@ -82,38 +116,53 @@ RightToLeftLine renderRightToLeftLine(const std::wstring& text, const Gdiplus::F
         return {};
     }
     const common::SelectedObject selectedFont(dc.get(), gdiFont.get());
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc.get(), &metrics);
-    SIZE extent{};
-    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
-    // Joined and reordered glyphs can be wider than the characters measured one by one; the
-    // margin stays transparent, and the line is drawn against the right edge.
-    const int height = std::max<int>(metrics.tmHeight, 1);
-    const int width = extent.cx + extent.cx / 4 + height;
-
-    TopDownDib dib = createTopDownDib(dc.get(), width, height);
-    if (!dib.bitmap || dib.pixels == nullptr) {
+    const GdiRendering rendering = renderWithGdi(dc.get(), text);
+    if (rendering.dib.pixels == nullptr) {
         return {};
     }
-    {
-        const common::SelectedObject selectedBitmap(dc.get(), dib.bitmap.get());
-        SetBkMode(dc.get(), TRANSPARENT);
-        SetTextColor(dc.get(), RGB(255, 255, 255));
-        // Aligned by the text output itself, which knows the width of the shaped glyphs; a
-        // width measured beforehand counts the characters unjoined.
-        SetTextAlign(dc.get(), TA_RIGHT | TA_TOP | TA_RTLREADING);
-        ExtTextOutW(dc.get(), width, 0, ETO_RTLREADING, nullptr, text.c_str(), static_cast<UINT>(text.size()),
-                    nullptr);
-        GdiFlush();
-    }
     RightToLeftLine line;
-    line.bitmap = createArgbBitmap(width, height);
-    line.inkWidth = static_cast<int>(width - coverageToColor(dib.pixels, *line.bitmap, color));
+    line.bitmap = createArgbBitmap(rendering.width, rendering.height);
+    line.inkWidth = static_cast<int>(rendering.width - coverageToColor(rendering.dib.pixels, *line.bitmap, color));
     return line;
 }
 
+RightToLeftMeasure::RightToLeftMeasure(const Gdiplus::Font& font)
+    : dc(CreateCompatibleDC(nullptr)), gdiFont(createGdiFont(font)) {
+    if (dc && gdiFont) {
+        previousFont = SelectObject(dc.get(), gdiFont.get());
+    }
+}
+
+RightToLeftMeasure::~RightToLeftMeasure() {
+    if (previousFont != nullptr) {
+        SelectObject(dc.get(), previousFont);
+    }
+}
+
+float RightToLeftMeasure::width(const std::wstring& text) {
+    if (previousFont == nullptr) {
+        return 0.0f;
+    }
+    // The ink is looked for in GDI's own rendering; no coloured bitmap is made of it.
+    const GdiRendering rendering = renderWithGdi(dc.get(), text);
+    if (rendering.dib.pixels == nullptr) {
+        return 0.0f;
+    }
+    int inkLeft = rendering.width;
+    for (int y = 0; y < rendering.height; ++y) {
+        const std::uint32_t* row = rendering.dib.pixels + static_cast<size_t>(y) * rendering.width;
+        for (int x = 0; x < inkLeft; ++x) {
+            if ((row[x] & 0x00FFFFFFu) != 0) {
+                inkLeft = x;
+                break;
+            }
+        }
+    }
+    return static_cast<float>(rendering.width - inkLeft);
+}
+
 float measureRightToLeftLine(const std::wstring& text, const Gdiplus::Font& font) {
-    return static_cast<float>(renderRightToLeftLine(text, font, Gdiplus::Color(255, 255, 255, 255)).inkWidth);
+    return RightToLeftMeasure(font).width(text);
 }
 
 void drawRightToLeftLine(Gdiplus::Graphics& graphics, const std::wstring& text, const Gdiplus::Font& font,

@@ -6,6 +6,8 @@
 // so the line is drawn with it in white on black and the result becomes the alpha of the text's
 // colour.
 
+#include "common/ScopedHandles.h"
+
 #include <windows.h>
 #include <gdiplus.h>
 
@@ -24,6 +26,23 @@ RightToLeftLine renderRightToLeftLine(const std::wstring& text, const Gdiplus::F
 
 // The width the line takes when drawn, for wrapping and sizing around it.
 float measureRightToLeftLine(const std::wstring& text, const Gdiplus::Font& font);
+
+// The same for many lines of one font, as wrapping measures them, with one device context and
+// one GDI font for all.
+class RightToLeftMeasure {
+public:
+    explicit RightToLeftMeasure(const Gdiplus::Font& font);
+    ~RightToLeftMeasure();
+    RightToLeftMeasure(const RightToLeftMeasure&) = delete;
+    RightToLeftMeasure& operator=(const RightToLeftMeasure&) = delete;
+
+    float width(const std::wstring& text);
+
+private:
+    common::UniqueMemoryDc dc;
+    common::UniqueFont gdiFont;
+    HGDIOBJ previousFont = nullptr;  // null when there is nothing to measure with
+};
 
 // Draws the line so that it ends at `right`, its top at `top`.
 void drawRightToLeftLine(Gdiplus::Graphics& graphics, const std::wstring& text, const Gdiplus::Font& font,

@@ -13,14 +13,17 @@ constexpr GUID LocalizedControlType_Property_GUID = {
 constexpr GUID LiveSetting_Property_GUID = {
     0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
 
-constexpr LONG assertiveLiveSetting = 2;
+// Accessibility (MSAA) property identifiers.
+constexpr GUID Role_Property_GUID = {0xcb905ff2, 0x7bd1, 0x4c05, {0xb3, 0xc8, 0xe6, 0xc2, 0x41, 0x36, 0x4d, 0x70}};
+constexpr GUID Value_Property_GUID = {0x123fe443, 0x211a, 0x4615, {0x95, 0x27, 0xc4, 0x5a, 0x7e, 0x93, 0x71, 0x7a}};
+
 // Annotations address the window's own client object.
 constexpr DWORD clientObjectId = static_cast<DWORD>(OBJID_CLIENT);
 constexpr DWORD selfChildId = CHILDID_SELF;
 
 }  // namespace
 
-ScreenReaderHelper::ScreenReaderHelper() : ScreenReaderHelper(createSystemAccPropService()) {}
+ScreenReaderHelper::ScreenReaderHelper() : ScreenReaderHelper(createAccPropService()) {}
 
 ScreenReaderHelper::ScreenReaderHelper(std::unique_ptr<IAccPropService> accPropService)
     : service(std::move(accPropService)) {
@@ -56,19 +59,54 @@ void ScreenReaderHelper::setLocalizedControlType(HWND window, std::wstring text)
     remember(window, LocalizedControlType_Property_GUID);
 }
 
-void ScreenReaderHelper::setLiveSetting(HWND window) {
+void ScreenReaderHelper::setLiveSetting(HWND window, LiveSetting setting) {
     if (!service || isAnnotated(window, LiveSetting_Property_GUID)) {
         return;
     }
     VARIANT value{};
     value.vt = VT_I4;
-    value.lVal = assertiveLiveSetting;
+    value.lVal = static_cast<LONG>(setting);
     const HRESULT hr = service->setHwndProp(window, clientObjectId, selfChildId, LiveSetting_Property_GUID, value);
     if (FAILED(hr)) {
         LOG_ERROR("Could not set LiveDescription property for ScreenReaderHelper!");
         return;
     }
     remember(window, LiveSetting_Property_GUID);
+}
+
+void ScreenReaderHelper::setRole(HWND window, LONG role) {
+    if (!service || isAnnotated(window, Role_Property_GUID)) {
+        return;
+    }
+    VARIANT value{};
+    value.vt = VT_I4;
+    value.lVal = role;
+    const HRESULT hr = service->setHwndProp(window, clientObjectId, selfChildId, Role_Property_GUID, value);
+    if (FAILED(hr)) {
+        LOG_ERROR("Could not set Role property for ScreenReaderHelper!");
+        return;
+    }
+    remember(window, Role_Property_GUID);
+}
+
+void ScreenReaderHelper::setValue(HWND window, const std::wstring& value) {
+    if (!service) {
+        return;
+    }
+    const HRESULT hr =
+        service->setHwndPropStr(window, clientObjectId, selfChildId, Value_Property_GUID, value.c_str());
+    if (FAILED(hr)) {
+        // The value changes with every step: one line tells as much as one per step.
+        if (!valueFailureLogged) {
+            LOG_ERROR("Could not set Value property for ScreenReaderHelper!");
+            valueFailureLogged = true;
+        }
+        return;
+    }
+    if (!isAnnotated(window, Value_Property_GUID)) {
+        remember(window, Value_Property_GUID);
+    }
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
 }
 
 bool ScreenReaderHelper::isAnnotated(HWND window, const GUID& property) const {

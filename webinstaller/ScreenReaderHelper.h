@@ -1,8 +1,8 @@
 #pragma once
 
-// Tells screen readers what the self-drawn windows are: their localized control type and
-// whether changes are announced at once. Every property set is remembered per window and
-// cleared again when the helper is destroyed.
+// Tells screen readers what the self-drawn windows are: their localized control type, their
+// role and value, and how changes are announced. Every property set is remembered per window
+// and cleared again when the helper is destroyed.
 
 #include "webinstaller/AccPropService.h"
 
@@ -15,7 +15,10 @@
 
 class ScreenReaderHelper {
 public:
-    // Uses the system's accessibility property service.
+    // How a live region's change is announced: after what is being read, or cutting it off.
+    enum class LiveSetting : LONG { Polite = 1, Assertive = 2 };
+
+    // Uses the accessibility property service of createAccPropService.
     ScreenReaderHelper();
     // Uses `service`; a null service makes every call do nothing.
     explicit ScreenReaderHelper(std::unique_ptr<IAccPropService> service);
@@ -26,8 +29,12 @@ public:
 
     // An empty text is allowed: the dialogs announce themselves without a type.
     void setLocalizedControlType(HWND window, std::wstring text);
-    // Announces changes at once ("assertive").
-    void setLiveSetting(HWND window);
+    void setLiveSetting(HWND window, LiveSetting setting);
+    // The accessible role (ROLE_SYSTEM_...), for a window whose class says nothing of it.
+    void setRole(HWND window, LONG role);
+    // What the control reads as its value, for instance a progress bar's "40%". Unlike the
+    // other properties it may change any time; screen readers are told that it did.
+    void setValue(HWND window, const std::wstring& value);
 
 private:
     bool isAnnotated(HWND window, const GUID& property) const;
@@ -35,4 +42,5 @@ private:
 
     std::unique_ptr<IAccPropService> service;
     std::map<HWND, std::vector<GUID>> annotated;
+    bool valueFailureLogged = false;
 };

@@ -147,6 +147,63 @@ TEST_P(ConfirmDialogClosing, EndsWithTheResultOfTheWayItWasClosed) {
 INSTANTIATE_TEST_SUITE_P(Ways, ConfirmDialogClosing, ::testing::ValuesIn(closingCases),
                          [](const ::testing::TestParamInfo<ClosingCase>& info) { return info.param.name; });
 
+// A slip of the mouse: the left button goes down somewhere other than on the action button and
+// comes up over it. Nothing may happen; Escape then closes the dialog as usual.
+struct SlipCase {
+    const char* name;
+    std::function<POINT(ConfirmDialog&)> pressAt;  // in the dialog's client area
+};
+
+void PrintTo(const SlipCase& slip, std::ostream* out) { *out << slip.name; }
+
+POINT centreInDialog(HWND button) { return centreOf(dialogtest::rectInParent(button)); }
+
+const SlipCase slipCases[] = {
+    {"PressOnCancel", [](ConfirmDialog& dialog) { return centreInDialog(dialog.cancelButtonWindow()); }},
+    {"PressOnEmptyDialogSpace",
+     [](ConfirmDialog& dialog) {
+         const RECT client = dialogtest::clientRect(dialog.hwnd());
+         return POINT{4, client.bottom - 4};
+     }},
+};
+
+class ConfirmDialogSlips : public ConfirmDialogTest, public ::testing::WithParamInterface<SlipCase> {};
+
+TEST_P(ConfirmDialogSlips, ReleasingOverTheActionButtonDoesNothing) {
+    ConfirmDialog dialog(exeParams());
+    bool openAfterRelease = false;
+    const INT_PTR result =
+        run(dialog, {
+                        [&] { dialogtest::moveMouseTo(dialog.hwnd(), GetParam().pressAt(dialog)); },
+                        [] { dialogtest::pressLeftButton(); },
+                        [&] { dialogtest::moveMouseTo(dialog.hwnd(), centreInDialog(dialog.actionButtonWindow())); },
+                        [] { dialogtest::releaseLeftButton(); },
+                        [&] {
+                            openAfterRelease = IsWindow(dialog.hwnd()) != FALSE;
+                            dialogtest::moveMouseTo(dialog.hwnd(), POINT{4, 60});
+                            dialogtest::pressKey(VK_ESCAPE);
+                        },
+                    });
+    EXPECT_TRUE(openAfterRelease);
+    EXPECT_EQ(result, IDCANCEL) << "the release over the action button must not accept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Mouse, ConfirmDialogSlips, ::testing::ValuesIn(slipCases),
+                         [](const ::testing::TestParamInfo<SlipCase>& info) { return info.param.name; });
+
+TEST_F(ConfirmDialogTest, APressSlidOffTheActionButtonAndBackStillAccepts) {
+    ConfirmDialog dialog(exeParams());
+    const auto action = [&dialog] { return centreInDialog(dialog.actionButtonWindow()); };
+    const INT_PTR result = run(dialog, {
+                                           [&] { dialogtest::moveMouseTo(dialog.hwnd(), action()); },
+                                           [] { dialogtest::pressLeftButton(); },
+                                           [&] { dialogtest::moveMouseTo(dialog.hwnd(), POINT{4, 60}); },
+                                           [&] { dialogtest::moveMouseTo(dialog.hwnd(), action()); },
+                                           [] { dialogtest::releaseLeftButton(); },
+                                       });
+    EXPECT_EQ(result, IDOK);
+}
+
 TEST_F(ConfirmDialogTest, PressingTheClosePartAndReleasingElsewhereKeepsTheDialogOpen) {
     if (dialogtest::ranInUndecoratedChild()) {
         return;

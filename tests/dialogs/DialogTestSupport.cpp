@@ -216,6 +216,41 @@ void ModalScript::tick() {
     }
 }
 
+namespace {
+WinEventRecorder* runningRecorder = nullptr;
+}  // namespace
+
+WinEventRecorder::WinEventRecorder(DWORD first, DWORD last) {
+    runningRecorder = this;
+    hook = SetWinEventHook(first, last, nullptr, &WinEventRecorder::onEvent, GetCurrentProcessId(),
+                           GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT);
+    EXPECT_NE(hook, nullptr) << "cannot hook WinEvents";
+}
+
+WinEventRecorder::~WinEventRecorder() {
+    if (hook != nullptr) {
+        UnhookWinEvent(hook);
+    }
+    runningRecorder = nullptr;
+}
+
+void CALLBACK WinEventRecorder::onEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG, DWORD,
+                                        DWORD) {
+    if (runningRecorder != nullptr) {
+        runningRecorder->recorded.push_back(Event{event, window, objectId});
+    }
+}
+
+std::vector<HWND> WinEventRecorder::windowsOf(DWORD event) const {
+    std::vector<HWND> windows;
+    for (const Event& recordedEvent : recorded) {
+        if (recordedEvent.event == event) {
+            windows.push_back(recordedEvent.window);
+        }
+    }
+    return windows;
+}
+
 void pressKeyOn(HWND window, WPARAM key) {
     const UINT scanCode = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
     PostMessageW(window, WM_KEYDOWN, key, 1 | (scanCode << 16));

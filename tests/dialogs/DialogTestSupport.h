@@ -44,6 +44,34 @@ private:
     UINT_PTR timer = 0;
 };
 
+// The WinEvents from `first` to `last` raised for this thread's windows, as a screen reader's
+// hook receives them. They arrive through the message queue, so a script step sees those of
+// the steps before it.
+class WinEventRecorder {
+public:
+    struct Event {
+        DWORD event;
+        HWND window;
+        LONG objectId;
+    };
+
+    WinEventRecorder(DWORD first, DWORD last);
+    ~WinEventRecorder();
+    WinEventRecorder(const WinEventRecorder&) = delete;
+    WinEventRecorder& operator=(const WinEventRecorder&) = delete;
+
+    const std::vector<Event>& events() const { return recorded; }
+    // The windows that `event` was raised for, in order.
+    std::vector<HWND> windowsOf(DWORD event) const;
+    void clear() { recorded.clear(); }
+
+private:
+    static void CALLBACK onEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG, DWORD, DWORD);
+
+    HWINEVENTHOOK hook = nullptr;
+    std::vector<Event> recorded;
+};
+
 // A key pressed and released on the window that has the focus, as the keyboard would deliver it.
 void pressKey(WPARAM key);
 void pressKeyOn(HWND window, WPARAM key);

@@ -1,6 +1,7 @@
-// The three languages with the longest texts of the two dialogs, at 96 and 144 DPI: every text
-// fits, the buttons stay inside the window. Screenshots longest-<language>-<dialog>-<dpi>.png
-// are left for a look.
+// Every language of the string table, the three with the longest texts first, at 96 and 144
+// DPI: every text fits across and down (no line of the explanation runs at the height of the
+// buttons), the buttons stay inside the window, and the font's line fits a button's pill.
+// Screenshots longest-<language>-<dialog>-<dpi>.png are left for a look.
 
 #include "dialogs/ConfirmDialog.h"
 #include "dialogs/UninstallDialog.h"
@@ -10,16 +11,81 @@
 #include "localization/ResourceText.h"
 #include "resources/ResourceIds.h"
 #include "webinstaller/DpiUtils.h"
+#include "webinstaller/Drawing.h"
+#include "webinstaller/RightToLeftLine.h"
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
 using dialogtest::ModalScript;
 
 const char* const longestLanguages[] = {"Serbian", "Croatian", "Slovenian"};
+
+// The longest first, then the rest of the table.
+std::vector<std::string> languagesToCheck() {
+    std::vector<std::string> languages(std::begin(longestLanguages), std::end(longestLanguages));
+    const auto table = readResourceBytes(nullptr, IDR_LOCALIZATION_TABLE, RT_HTML);
+    const nlohmann::json parsed = table ? nlohmann::json::parse(*table) : nlohmann::json::object();
+    {
+        for (const auto& [language, texts] : parsed.items()) {
+            if (std::find(languages.begin(), languages.end(), language) == languages.end()) {
+                languages.push_back(language);
+            }
+        }
+    }
+    return languages;
+}
+
+// Where a child window lies in its dialog as seen on screen, mirrored or not.
+RECT seenInWindow(HWND dialog, HWND child) {
+    const RECT outer = dialogtest::windowRect(dialog);
+    const RECT inner = dialogtest::windowRect(child);
+    return RECT{inner.left - outer.left, inner.top - outer.top, inner.right - outer.left, inner.bottom - outer.top};
+}
+
+// Rows from the buttons' top down to the bottom edge hold nothing but the buttons: a text that
+// ran this low would be drawn beside or under them.
+bool onlyButtonsAtTheirHeight(HWND dialog, const RECT& first, const RECT& second, int dpi) {
+    auto picture = dialogtest::captureWindow(dialog);
+    const int margin = DpiUtils::scale(4, dpi);
+    const int buttonsLeft = std::min(first.left, second.left) - margin;
+    const int buttonsRight = std::max(first.right, second.right) + margin;
+    const int width = static_cast<int>(picture->GetWidth());
+    const int height = static_cast<int>(picture->GetHeight());
+    for (int y = std::min(first.top, second.top); y < height - margin; ++y) {
+        for (int x = DpiUtils::scale(10, dpi); x < width - DpiUtils::scale(10, dpi); ++x) {
+            if ((x < buttonsLeft || x >= buttonsRight) && dialogtest::pixelAt(*picture, x, y) != RGB(0, 0, 0)) {
+                ADD_FAILURE() << "ink at " << x << "," << y << " beside the buttons";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// How wide a button caption is drawn: a right-to-left one as GDI joins and orders it.
+float shownCaptionWidth(const std::wstring& caption, int fontSize) {
+    if (!LocalizationEngine::instance().isRightToLeft()) {
+        return dialogtest::captionWidth(caption, fontSize);
+    }
+    const auto font = createUiFont(fontSize, uiFontStyle(false));
+    return measureRightToLeftLine(caption, *font);
+}
+
+// The height of one line of the UI font, as text is laid out, at a pixel size.
+float lineCellHeight(int sizePixels) {
+    Gdiplus::FontFamily family(L"Segoe UI");
+    const float em = family.GetEmHeight(Gdiplus::FontStyleRegular);
+    const float cell = family.GetCellAscent(Gdiplus::FontStyleRegular) + family.GetCellDescent(Gdiplus::FontStyleRegular);
+    return em > 0 ? cell * static_cast<float>(sizePixels) / em : 0.0f;
+}
 
 std::wstring text(const char* key) { return LocalizationEngine::instance().getString(key); }
 
@@ -54,7 +120,18 @@ TEST(LongestLanguagesChild, BothDialogsShowEveryText) {
         GTEST_SKIP() << "runs only in a child started at 96 or 144 DPI";
     }
     dialogtest::ensureUiEnvironment();
-    for (const char* language : longestLanguages) {
+    {
+        // A caption's line must fit inside its pill, or its descenders are cut.
+        const int dpi = DpiUtils::getDpiForWindow(GetDesktopWindow());
+        const int pillHeight = DpiUtils::scale(32, dpi) - 2 * DpiUtils::scale(1, dpi);
+        EXPECT_LE(lineCellHeight(DpiUtils::scale(16, dpi)), static_cast<float>(pillHeight))
+            << "the Segoe UI line is taller than a button";
+    }
+    for (const std::string& language : languagesToCheck()) {
+        SCOPED_TRACE(language);
+        // Across, the buttons are checked in the languages with the longest captions.
+        const bool longest = std::find(std::begin(longestLanguages), std::end(longestLanguages), language) !=
+                             std::end(longestLanguages);
         useLanguage(language);
         for (bool isExeInstall : {true, false}) {
             ConfirmDialog confirm(ConfirmDialogParams{
@@ -66,12 +143,18 @@ TEST(LongestLanguagesChild, BothDialogsShowEveryText) {
                                     const int dpi = DpiUtils::getDpiForWindow(confirm.hwnd());
                                     const RECT action = inClient(confirm.hwnd(), confirm.actionButtonWindow());
                                     const RECT cancel = inClient(confirm.hwnd(), confirm.cancelButtonWindow());
-                                    EXPECT_GE(action.left, DpiUtils::scale(18, dpi)) << language;
+                                    if (longest) {
+                                        EXPECT_GE(action.left, DpiUtils::scale(18, dpi)) << language;
+                                    }
                                     // Whichever button painted first, the action button keeps its gap to Cancel.
                                     EXPECT_EQ(cancel.left - action.right, DpiUtils::scale(8, dpi)) << language;
-                                    EXPECT_GE(widthOf(action), static_cast<int>(captionWidth(
+                                    EXPECT_GE(widthOf(action), static_cast<int>(shownCaptionWidth(
                                         text(isExeInstall ? "UninstallButtonText" : "OpenControlPanelButtonText"),
                                         DpiUtils::scale(16, dpi)))) << language;
+                                    EXPECT_TRUE(onlyButtonsAtTheirHeight(
+                                        confirm.hwnd(), seenInWindow(confirm.hwnd(), confirm.actionButtonWindow()),
+                                        seenInWindow(confirm.hwnd(), confirm.cancelButtonWindow()), dpi))
+                                        << "the explanation runs down to the buttons";
                                     saveScreenshot(confirm.hwnd(), L"longest-" + wide(language) +
                                                                        (isExeInstall ? L"-confirm-" : L"-msi-") +
                                                                        std::to_wstring(dpi));
@@ -94,7 +177,9 @@ TEST(LongestLanguagesChild, BothDialogsShowEveryText) {
                                 using namespace dialogtest;
                                 const int dpi = DpiUtils::getDpiForWindow(progress->hwnd());
                                 const RECT done = inClient(progress->hwnd(), progress->doneButtonWindow());
-                                EXPECT_GE(done.left, DpiUtils::scale(18, dpi)) << language;
+                                if (longest) {
+                                    EXPECT_GE(done.left, DpiUtils::scale(18, dpi)) << language;
+                                }
                                 saveScreenshot(progress->hwnd(),
                                                L"longest-" + wide(language) + L"-finished-" + std::to_wstring(dpi));
                                 pressKey(VK_ESCAPE);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -207,6 +208,72 @@ TEST_F(ButtonTest, MouseLeaveClearsHoverAndPressed) {
     EXPECT_EQ(clicks, 0);
     send(*button, WM_LBUTTONUP);
     EXPECT_EQ(clicks, 1);
+}
+
+// A press belongs to the button it began on and ends with the release inside it; anything
+// else that happens in between ends it without a click.
+struct PressCase {
+    const char* name;
+    std::function<void(Button&, HWND host)> between;  // after the press, before the release
+    POINT release;
+    int expectedClicks;
+};
+
+constexpr POINT insideButton{10, 10};
+constexpr POINT besideButton{buttonWidth + 8, 10};
+
+LPARAM pointParam(POINT point) { return MAKELPARAM(point.x, point.y); }
+
+class ButtonPresses : public ButtonTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(ButtonPresses, ClickOnlyWhenThePressEndsInsideTheButton) {
+    auto button = makeButton(PrimaryColors);
+    send(*button, WM_LBUTTONDOWN, MK_LBUTTON, pointParam(insideButton));
+    EXPECT_EQ(GetCapture(), button->hwnd()) << "the press captures the mouse";
+    GetParam().between(*button, host->hwnd());
+    send(*button, WM_LBUTTONUP, 0, pointParam(GetParam().release));
+    EXPECT_EQ(clicks, GetParam().expectedClicks);
+    EXPECT_FALSE(button->isPressed());
+    EXPECT_NE(GetCapture(), button->hwnd()) << "the capture is given back";
+    ReleaseCapture();
+}
+
+const PressCase pressCases[] = {
+    {"ReleasedInside", [](Button&, HWND) {}, insideButton, 1},
+    {"ReleasedBeside", [](Button&, HWND) {}, besideButton, 0},
+    {"SlidOffAndBack",
+     [](Button& button, HWND) {
+         SendMessageW(button.hwnd(), WM_MOUSEMOVE, MK_LBUTTON, pointParam(besideButton));
+         EXPECT_FALSE(button.isPressed()) << "drawn raised while the pointer is away";
+         SendMessageW(button.hwnd(), WM_MOUSEMOVE, MK_LBUTTON, pointParam(insideButton));
+         EXPECT_TRUE(button.isPressed());
+     },
+     insideButton, 1},
+    {"CancelModeInBetween", [](Button& button, HWND) { SendMessageW(button.hwnd(), WM_CANCELMODE, 0, 0); },
+     insideButton, 0},
+    {"FocusLostInBetween", [](Button&, HWND host) { SetFocus(host); }, insideButton, 0},
+    {"CaptureTakenInBetween", [](Button&, HWND host) { SetCapture(host); }, insideButton, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mouse, ButtonPresses, ::testing::ValuesIn(pressCases),
+                         [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ButtonTest, ReleaseWithoutAPressHereDoesNothing) {
+    // As when the press began on another button or on empty dialog space.
+    auto button = makeButton(PrimaryColors);
+    send(*button, WM_LBUTTONUP, 0, pointParam(insideButton));
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ButtonTest, LosingTheFocusEndsAKeyPress) {
+    auto button = makeButton(PrimaryColors);
+    SetFocus(button->hwnd());
+    send(*button, WM_KEYDOWN, VK_SPACE);
+    ASSERT_TRUE(button->isPressed());
+    SetFocus(host->hwnd());
+    EXPECT_FALSE(button->isPressed()) << "no longer drawn pressed";
+    send(*button, WM_KEYUP, VK_SPACE);
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(ButtonTest, TabGivesTheFocusToTheParent) {

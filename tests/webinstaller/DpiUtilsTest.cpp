@@ -55,14 +55,15 @@ TEST(FontSizesForDpi, ScalesTheFiveSizes) {
 
 class DpiOfWindows : public uitest::ControlTest {};
 
-TEST_F(DpiOfWindows, FirstDpiIsKeptForEveryLaterWindow) {
-    // Later requests hit the cache: same value, no lookup and so no log line, for any handle.
+TEST_F(DpiOfWindows, EachWindowIsAskedAndAHandleWithoutOneGetsTheLastDpi) {
+    // A dialog made after a change of scale must not take an earlier window's DPI; where the
+    // system has no answer (no window), the last DPI obtained stands in. Nothing is logged.
     const int first = DpiUtils::getDpiForWindow(host->hwnd());
-    EXPECT_GT(first, 0);
+    EXPECT_EQ(first, static_cast<int>(GetDpiForWindow(host->hwnd())));
     uitest::clearLog();
 
     const HWND second = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(DpiUtils::getDpiForWindow(second), first);
+    EXPECT_EQ(DpiUtils::getDpiForWindow(second), static_cast<int>(GetDpiForWindow(second)));
     DestroyWindow(second);
     EXPECT_EQ(DpiUtils::getDpiForWindow(nullptr), first);
     EXPECT_EQ(DpiUtils::getDpiForWindow(reinterpret_cast<HWND>(0x7ead)), first);

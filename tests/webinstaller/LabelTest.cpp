@@ -1,6 +1,7 @@
 #include "webinstaller/Label.h"
 
 #include "UiTestSupport.h"
+#include "logging/LogLevel.h"
 #include "webinstaller/Drawing.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,37 @@ TEST_F(LabelTest, SameTextTwiceGivesTheSameBitmap) {
     label->setText(confirmQuestion, {});
     EXPECT_EQ(label->height, firstHeight);
     EXPECT_TRUE(sameBitmaps(*first, *label->bitmap));
+}
+
+TEST_F(LabelTest, TextOnItsTransparentBitmapKeepsItsColourAndVariesOnlyInCoverage) {
+    // Grey-scale anti-aliasing: edge pixels are the text colour, partly transparent. Sub-pixel
+    // (ClearType) rendering would blend them towards the black of the empty bitmap.
+    auto label = std::make_shared<Label>(host->hwnd(), confirmQuestion, 14, 18, 80, 360, 0xFFFFFFFF, 96, false);
+    ASSERT_NE(label->bitmap, nullptr);
+    int inked = 0;
+    for (UINT y = 0; y < label->bitmap->GetHeight(); ++y) {
+        for (UINT x = 0; x < label->bitmap->GetWidth(); ++x) {
+            const ArgbColor pixel = uitest::pixelAt(*label->bitmap, static_cast<int>(x), static_cast<int>(y));
+            if ((pixel >> 24) != 0) {
+                ++inked;
+                ASSERT_EQ(pixel & 0x00FFFFFF, 0x00FFFFFFu) << "at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(inked, 0);
+}
+
+TEST_F(LabelTest, ALinkInRightToLeftTextIsShownAsTextAndReported) {
+    // Where the ordered line puts the link is not known, so no link window is placed on it.
+    const LONG_PTR style = GetWindowLongPtrW(host->hwnd(), GWL_EXSTYLE);
+    SetWindowLongPtrW(host->hwnd(), GWL_EXSTYLE, style | WS_EX_LAYOUTRTL);
+    auto label = makeLabel(L"\u05DC\u05E2\u05D6\u05E8\u05D4 \u05E8\u05D0\u05D5 {LINK-0}.", 360,
+                           {LinkSpec{L"\u05D4\u05D0\u05EA\u05E8", L"https://example.invalid/"}});
+    SetWindowLongPtrW(host->hwnd(), GWL_EXSTYLE, style);
+    EXPECT_TRUE(label->getLinks().empty());
+    ASSERT_NE(label->bitmap, nullptr);
+    EXPECT_EQ(uitest::loggedMessages(ember::RootLoggerLevel::Error),
+              std::vector<std::string>{"Links in right-to-left text are shown as plain text"});
 }
 
 TEST_F(LabelTest, PercentagesMayBreakAfterAnyDigit) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@ namespace {
 using ember::RootLoggerLevel;
 
 constexpr GUID localizedControlType = {0x8763404f, 0xa1bd, 0x452a, {0x89, 0xc4, 0x3f, 0x01, 0xd3, 0x83, 0x38, 0x06}};
+constexpr GUID roleProperty = {0xcb905ff2, 0x7bd1, 0x4c05, {0xb3, 0xc8, 0xe6, 0xc2, 0x41, 0x36, 0x4d, 0x70}};
+constexpr GUID valueProperty = {0x123fe443, 0x211a, 0x4615, {0x95, 0x27, 0xc4, 0x5a, 0x7e, 0x93, 0x71, 0x7a}};
 constexpr GUID liveSetting = {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
 
 struct ServiceCall {
@@ -82,8 +86,8 @@ TEST_F(ScreenReaderHelperTest, RepeatedPropertyCallsTheServiceOnce) {
     auto helper = makeHelper();
     helper->setLocalizedControlType(button, L"button");
     helper->setLocalizedControlType(button, L"button");
-    helper->setLiveSetting(dialog);
-    helper->setLiveSetting(dialog);
+    helper->setLiveSetting(dialog, ScreenReaderHelper::LiveSetting::Assertive);
+    helper->setLiveSetting(dialog, ScreenReaderHelper::LiveSetting::Assertive);
     ASSERT_EQ(log->calls.size(), 2u);
 
     const ServiceCall& type = log->calls[0];
@@ -104,7 +108,7 @@ TEST_F(ScreenReaderHelperTest, RepeatedPropertyCallsTheServiceOnce) {
 TEST_F(ScreenReaderHelperTest, BothPropertiesOfOneWindowAreClearedInOneCall) {
     auto helper = makeHelper();
     helper->setLocalizedControlType(button, L"button");
-    helper->setLiveSetting(button);
+    helper->setLiveSetting(button, ScreenReaderHelper::LiveSetting::Assertive);
     helper->setLocalizedControlType(dialog, L"");
     helper.reset();
 
@@ -121,6 +125,62 @@ TEST_F(ScreenReaderHelperTest, BothPropertiesOfOneWindowAreClearedInOneCall) {
     EXPECT_TRUE(forDialog.properties[0] == localizedControlType);
 }
 
+struct LiveSettingCase {
+    const char* name;
+    ScreenReaderHelper::LiveSetting setting;
+    LONG expected;
+};
+
+class ScreenReaderLiveSettings : public ScreenReaderHelperTest,
+                                 public ::testing::WithParamInterface<LiveSettingCase> {};
+
+TEST_P(ScreenReaderLiveSettings, ReachTheServiceAsUiAutomationNumbersThem) {
+    auto helper = makeHelper();
+    helper->setLiveSetting(button, GetParam().setting);
+    ASSERT_EQ(log->calls.size(), 1u);
+    EXPECT_TRUE(log->calls[0].properties.front() == liveSetting);
+    EXPECT_EQ(log->calls[0].valueType, VT_I4);
+    EXPECT_EQ(log->calls[0].value, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ScreenReaderLiveSettings,
+                         ::testing::Values(LiveSettingCase{"Polite", ScreenReaderHelper::LiveSetting::Polite, 1},
+                                           LiveSettingCase{"Assertive", ScreenReaderHelper::LiveSetting::Assertive, 2}),
+                         [](const ::testing::TestParamInfo<LiveSettingCase>& info) { return info.param.name; });
+
+TEST_F(ScreenReaderHelperTest, RoleIsSetOnceAndTheValueEveryTime) {
+    auto helper = makeHelper();
+    helper->setRole(button, ROLE_SYSTEM_PROGRESSBAR);
+    helper->setRole(button, ROLE_SYSTEM_PROGRESSBAR);
+    helper->setValue(button, L"40%");
+    helper->setValue(button, L"60%");
+    ASSERT_EQ(log->calls.size(), 3u);
+    EXPECT_TRUE(log->calls[0].properties.front() == roleProperty);
+    EXPECT_EQ(log->calls[0].valueType, VT_I4);
+    EXPECT_EQ(log->calls[0].value, ROLE_SYSTEM_PROGRESSBAR);
+    EXPECT_TRUE(log->calls[1].properties.front() == valueProperty);
+    EXPECT_EQ(log->calls[1].text, L"40%");
+    EXPECT_EQ(log->calls[2].text, L"60%");
+
+    helper.reset();
+    const auto clears = callsNamed("ClearHwndProps");
+    ASSERT_EQ(clears.size(), 1u);
+    ASSERT_EQ(clears[0].properties.size(), 2u) << "each property cleared once";
+    EXPECT_TRUE(clears[0].properties[0] == roleProperty);
+    EXPECT_TRUE(clears[0].properties[1] == valueProperty);
+}
+
+TEST_F(ScreenReaderHelperTest, AValueRefusedAtEveryStepIsLoggedOnce) {
+    log->answer = E_NOTIMPL;
+    auto helper = makeHelper();
+    for (const wchar_t* value : {L"20%", L"40%", L"60%"}) {
+        helper->setValue(button, value);
+    }
+    EXPECT_EQ(log->calls.size(), 3u);
+    EXPECT_EQ(uitest::loggedMessages(RootLoggerLevel::Error),
+              std::vector<std::string>{"Could not set Value property for ScreenReaderHelper!"});
+}
+
 TEST_F(ScreenReaderHelperTest, EmptyControlTypeIsPassedOn) {
     auto helper = makeHelper();
     helper->setLocalizedControlType(dialog, L"");
@@ -132,7 +192,7 @@ TEST_F(ScreenReaderHelperTest, FailingServiceIsLoggedAndNotRemembered) {
     log->answer = E_NOTIMPL;
     auto helper = makeHelper();
     helper->setLocalizedControlType(button, L"button");
-    helper->setLiveSetting(button);
+    helper->setLiveSetting(button, ScreenReaderHelper::LiveSetting::Assertive);
     // Not remembered, so the next request asks the service again.
     helper->setLocalizedControlType(button, L"button");
     EXPECT_EQ(log->calls.size(), 3u);
@@ -159,7 +219,7 @@ TEST_F(ScreenReaderHelperTest, FailingClearIsLoggedAndTheOthersStillCleared) {
 TEST_F(ScreenReaderHelperTest, WithoutServiceEveryCallDoesNothing) {
     auto helper = std::make_unique<ScreenReaderHelper>(nullptr);
     helper->setLocalizedControlType(button, L"button");
-    helper->setLiveSetting(button);
+    helper->setLiveSetting(button, ScreenReaderHelper::LiveSetting::Assertive);
     helper.reset();
     EXPECT_EQ(uitest::loggedMessages(RootLoggerLevel::Error),
               std::vector<std::string>{"Could not get AccPropService instance for ScreenReaderHelper!"});

@@ -1,0 +1,163 @@
+// What the dialogs cost the UI thread, at 96 and 144 DPI, measured in one run:
+// - laying out the MSI explanation as a label, in Arabic (right to left) against English;
+// - one progress step of the progress dialog: the posted report handled and everything
+//   repainted at once.
+// The parent runs itself once per DPI with the prefix's LogPixels set, and puts it back.
+#include "dialogs/UninstallDialog.h"
+#include "dialogs/UninstallMessages.h"
+#include "localization/LocalizationEngine.h"
+#include "localization/ResourceText.h"
+#include "resources/ResourceIds.h"
+#include "webinstaller/ColorScheme.h"
+#include "webinstaller/DpiUtils.h"
+#include "webinstaller/Label.h"
+#include "webinstaller/UiEnvironment.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+double nowMilliseconds() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER value;
+        QueryPerformanceFrequency(&value);
+        return value;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void useLanguage(const std::string& language) {
+    LocalizationEngine::instance().initialize(
+        [] { return readResourceBytes(nullptr, IDR_LOCALIZATION_TABLE, RT_HTML); }, [language] { return language; });
+}
+
+std::wstring text(const char* key) { return LocalizationEngine::instance().getString(key); }
+
+double labelLayoutMilliseconds(const std::string& language, int dpi) {
+    useLanguage(language);
+    const bool rightToLeft = LocalizationEngine::instance().isRightToLeft();
+    const HWND host = CreateWindowExW(rightToLeft ? WS_EX_LAYOUTRTL : 0, L"STATIC", L"", WS_POPUP, 0, 0, 600, 400,
+                                      nullptr, nullptr, nullptr, nullptr);
+    const std::wstring content = text("UninstallConfirmContentMSI");
+    std::vector<double> times;
+    for (int run = 0; run < 7; ++run) {
+        const double start = nowMilliseconds();
+        webinstaller::Label label(host, content, DpiUtils::scale(14, dpi), DpiUtils::scale(18, dpi),
+                                  DpiUtils::scale(75, dpi), DpiUtils::scale(364, dpi), SecondaryColors.labelText, dpi,
+                                  false);
+        times.push_back(nowMilliseconds() - start);
+    }
+    DestroyWindow(host);
+    return median(times);
+}
+
+struct StepTimes {
+    double median = 0;
+    double longest = 0;
+};
+
+StepTimes progressStepMilliseconds() {
+    useLanguage("English");
+    static UninstallDialog* running = nullptr;
+    static std::vector<double> steps;
+    static int percent = 0;
+    auto dialog = std::make_shared<UninstallDialog>();
+    running = dialog.get();
+    steps.clear();
+    percent = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+        const HWND window = running->hwnd();
+        if (window == nullptr || !IsWindowVisible(window)) {
+            return;
+        }
+        if (++percent > 40) {
+            running->EndDialog(IDOK);
+            return;
+        }
+        const double start = nowMilliseconds();
+        SendMessageW(window, WM_UNINSTALL_PROGRESS, static_cast<WPARAM>(percent), 0);
+        RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        steps.push_back(nowMilliseconds() - start);
+    });
+    dialog->DoModal(nullptr);
+    KillTimer(nullptr, timer);
+    // The first steps pay for the first paint's caches.
+    std::vector<double> settled(steps.begin() + std::min<size_t>(steps.size(), 5), steps.end());
+    StepTimes times;
+    times.median = median(settled);
+    times.longest = settled.empty() ? 0 : *std::max_element(settled.begin(), settled.end());
+    return times;
+}
+
+int runChild() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    UiEnvironment environment;
+    const int dpi = DpiUtils::getDpiForWindow(GetDesktopWindow());
+    const double arabic = labelLayoutMilliseconds("Arabic", dpi);
+    const double english = labelLayoutMilliseconds("English", dpi);
+    const StepTimes step = progressStepMilliseconds();
+    std::printf("%d DPI: MSI explanation laid out: Arabic %.1f ms, English %.1f ms, Arabic/English %.1f\n", dpi,
+                arabic, english, arabic / std::max(english, 0.001));
+    std::printf("%d DPI: progress step handled and repainted: median %.1f ms, longest %.1f ms\n", dpi, step.median,
+                step.longest);
+    return 0;
+}
+
+void setLogPixels(const DWORD* value) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+        return;
+    }
+    if (value != nullptr) {
+        RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(value), sizeof(DWORD));
+    } else {
+        RegDeleteValueW(key, L"LogPixels");
+    }
+    RegCloseKey(key);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "child") == 0) {
+        return runChild();
+    }
+    DWORD previous = 0;
+    DWORD size = sizeof(previous);
+    const bool hadValue = RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", RRF_RT_REG_DWORD,
+                                       nullptr, &previous, &size) == ERROR_SUCCESS;
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    for (DWORD dpi : {96u, 144u}) {
+        setLogPixels(&dpi);
+        std::wstring commandLine = L"\"" + std::wstring(program) + L"\" child";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process{};
+        std::fflush(stdout);
+        if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                           &process)) {
+            WaitForSingleObject(process.hProcess, 5 * 60 * 1000);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+    }
+    setLogPixels(hadValue ? &previous : nullptr);
+    return 0;
+}
