@@ -7,7 +7,12 @@ set -euo pipefail
 build_dir="$(cd "${1:?build folder}" && pwd)"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-ctest --test-dir "$build_dir" -N | sed -n 's/^ *Test *#[0-9]*: *\(.*\)$/ctest \1/p' | sort
+# ctest writes its log into the folder it lists: it lists a copy of the test files, so that the
+# log of the build's last run stays.
+listing="$(mktemp -d /tmp/talvo-test-names-XXXXXX)"
+(cd "$build_dir" && find . -name CTestTestfile.cmake -exec cp --parents {} "$listing" \;)
+ctest --test-dir "$listing" -N | sed -n 's/^ *Test *#[0-9]*: *\(.*\)$/ctest \1/p' | sort
+rm -rf "$listing"
 
 source "$root/scripts/wine-env.sh" "list-names-$$" >/dev/null
 trap talvo_wine_teardown EXIT
