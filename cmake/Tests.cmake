@@ -8,12 +8,29 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 file(GLOB test_support_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(talvo_test_support STATIC ${test_support_sources} ${CMAKE_SOURCE_DIR}/tests/support/Empty.cpp)
 target_link_libraries(talvo_test_support PUBLIC talvo_core GTest::gtest GTest::gmock)
+target_precompile_headers(talvo_test_support PRIVATE ${TALVO_TEST_PRECOMPILED_HEADERS})
 
 set(TALVO_TEST_ENVIRONMENT
     "TALVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     "TALVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
     "TALVO_EXE=$<TARGET_FILE:TalvoUninstaller>"
     "WINEDEBUG=-all")
+
+# Every entry runs in a Wine world of its own (prefix, display, wineserver, HOME), so CTest runs
+# them side by side. The longest start first: cmake/TestCosts.txt holds each entry's seconds
+# from a recorded run; an entry not listed yet counts as a long one.
+set(TALVO_ISOLATED bash ${CMAKE_SOURCE_DIR}/scripts/run-isolated.sh)
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/TestCosts.txt test_cost_lines REGEX "^[A-Za-z0-9_]+ [0-9]+$")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/TestCosts.txt)
+function(talvo_set_test_properties name)
+    set(cost 100)
+    foreach(line IN LISTS test_cost_lines)
+        if(line MATCHES "^${name} ([0-9]+)$")
+            set(cost ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TALVO_TEST_ENVIRONMENT}" TIMEOUT 900 COST ${cost})
+endfunction()
 
 file(GLOB test_folders LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(folder IN LISTS test_folders)
@@ -26,15 +43,17 @@ foreach(folder IN LISTS test_folders)
         add_executable(${test_target} ${test_sources} ${TALVO_RESOURCE_SCRIPT})
         target_link_libraries(${test_target} PRIVATE talvo_test_support GTest::gtest_main)
         add_dependencies(${test_target} TalvoUninstaller)
-        add_test(NAME ${folder} COMMAND ${test_target} --gtest_color=no)
-        set_tests_properties(${folder} PROPERTIES ENVIRONMENT "${TALVO_TEST_ENVIRONMENT}" TIMEOUT 900)
+        target_precompile_headers(${test_target} REUSE_FROM talvo_test_support)
+        add_test(NAME ${folder} COMMAND ${TALVO_ISOLATED} ${folder}
+            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${test_target}> --gtest_color=no)
+        talvo_set_test_properties(${folder})
     endif()
     # Tests that drive the built program from the Linux side (keys, screenshots, links, signing).
     file(GLOB driver_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.sh)
     foreach(script IN LISTS driver_scripts)
         get_filename_component(script_name ${script} NAME_WE)
-        add_test(NAME ${folder}_${script_name} COMMAND bash ${script})
-        set_tests_properties(${folder}_${script_name} PROPERTIES ENVIRONMENT "${TALVO_TEST_ENVIRONMENT}" TIMEOUT 900)
+        add_test(NAME ${folder}_${script_name} COMMAND ${TALVO_ISOLATED} ${folder}_${script_name} bash ${script})
+        talvo_set_test_properties(${folder}_${script_name})
     endforeach()
 endforeach()
 
@@ -45,6 +64,7 @@ foreach(folder IN LISTS benchmark_folders)
     if(benchmark_sources)
         add_executable(bench_${folder} ${benchmark_sources} ${TALVO_RESOURCE_SCRIPT})
         target_link_libraries(bench_${folder} PRIVATE talvo_test_support)
+        target_precompile_headers(bench_${folder} REUSE_FROM talvo_test_support)
     endif()
 endforeach()
 

@@ -6,6 +6,8 @@ build_dir="${BUILD_DIR:-$root/build}"
 launcher=()
 # A compiler cache, where the machine has one, shares objects between build folders.
 if command -v ccache >/dev/null 2>&1; then
+    # Files that start with a precompiled header can be cached too.
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros,include_file_mtime,include_file_ctime"
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$build_dir" -G Ninja "${launcher[@]}" \

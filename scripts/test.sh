@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test under Wine in a throw-away prefix.
+# Installs what is missing, builds, and runs every test under Wine, each CTest entry in a
+# throw-away world of its own (scripts/run-isolated.sh), side by side on every core.
+# Arguments go to ctest: `bash scripts/test.sh -R dialogs` runs one suite.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+build_dir="${BUILD_DIR:-$root/build}"
 
 bash scripts/install-deps.sh
-BUILD_DIR="${BUILD_DIR:-$root/build}" bash scripts/build.sh
 
-source scripts/wine-env.sh "test$$"
-trap talvo_wine_teardown EXIT
+# The Wine prefix every sandbox copies is made while the build runs.
+source scripts/lib/prefix-template.sh
+talvo_start_prefix_template
+trap talvo_remove_prefix_template EXIT
+BUILD_DIR="$build_dir" bash scripts/build.sh
+talvo_finish_prefix_template
 
-ctest --test-dir "${BUILD_DIR:-$root/build}" --output-on-failure "$@"
+ctest --test-dir "$build_dir" --output-on-failure -j"${TEST_JOBS:-$(nproc)}" "$@"

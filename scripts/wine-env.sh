@@ -63,6 +63,14 @@ if [ -z "${TALVO_USE_DISPLAY:-}" ]; then
     export DISPLAY=":${talvo_display}"
 fi
 
+# A test run prepares one prefix and hands it over in TALVO_PREFIX_TEMPLATE: a copy of it saves
+# the tens of seconds wineboot takes.
+if [ -n "${TALVO_PREFIX_TEMPLATE:-}" ] && [ -f "$TALVO_PREFIX_TEMPLATE/system.reg" ] && [ ! -e "$WINEPREFIX" ]; then
+    # Wine's own modules, nine tenths of its size and never written, are shared as hard links.
+    mkdir -p "$WINEPREFIX"
+    tar -C "$TALVO_PREFIX_TEMPLATE" --exclude=./drive_c/windows/system32 -cf - . | tar -C "$WINEPREFIX" -xf -
+    cp -al "$TALVO_PREFIX_TEMPLATE/drive_c/windows/system32" "$WINEPREFIX/drive_c/windows/"
+fi
 wineserver -p </dev/null >/dev/null 2>&1 || true
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wine wineboot -i </dev/null >/dev/null 2>&1 || true

@@ -16,7 +16,7 @@ sleep 1
 screenshot_window "$progress" "$E2E_SHOTS/altf4-finished.png"
 send_key "$progress" alt+F4
 check "one Alt+F4 ends the program with exit code 0" wait_for_exit 15
-sleep 3   # the hidden command removes the emptied install folder a moment after the exit
+wait_until 3 self_removal_done || true
 check "every listed item is gone" everything_removed
 check "the own folder is gone" is_absent "$TALVO_LOCAL/BrantEmber"
 check "the log holds the last lines of the run" log_has 'removeOwnFolder::$'

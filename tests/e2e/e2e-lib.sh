@@ -69,6 +69,22 @@ wait_for_exit() {
     return 124
 }
 
+# wait_until SECONDS COMMAND...: polls the condition every tenth of a second; fails when it has
+# not come true within the given seconds.
+wait_until() {
+    local seconds="$1"
+    shift
+    for _ in $(seq 1 $((seconds * 10))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+
+# The hidden command of the self-removal works on for a moment after the program's exit: it has
+# ended when the install folder and the program's temporary copy are gone.
+self_removal_done() { [ ! -e "$TALVO_LOCAL/BrantEmber" ] && ! ls "$TALVO_TEMP" 2>/dev/null | grep -E -q '^TVO'; }
+
 # Presses Return on the progress dialog until the program has ended: Return does nothing while
 # the uninstall runs and activates Done once it has finished.
 finish_progress_dialog() {

@@ -24,7 +24,7 @@ sleep 2
 screenshot_window "$progress" "$E2E_SHOTS/exe-finished-96dpi.png"
 check "the program ends after Done" finish_progress_dialog "$progress"
 check "the exit code is 0" wait_for_exit 30
-sleep 3   # the hidden command removes the emptied install folder a moment after the exit
+wait_until 3 self_removal_done || true
 
 check "every listed item is gone" everything_removed
 check "siblings survive" siblings_survive

@@ -24,7 +24,7 @@ progress="$(accept_confirm_dialog "$confirm")"
 check "the progress dialog is shown" test -n "$progress"
 check "the program ends after Done" finish_progress_dialog "$progress"
 check "the exit code is 0" wait_for_exit 30
-sleep 3
+wait_until 3 self_removal_done || true
 check "every listed item is gone" everything_removed
 check "siblings survive" siblings_survive
 check "the own install folder is gone" is_absent "$TALVO_LOCAL/BrantEmber"

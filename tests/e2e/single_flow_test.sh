@@ -71,7 +71,7 @@ progress="$(wait_for_dialog_window 200 "$case_window")"
 check "accepted: the progress dialog is shown" test -n "$progress"
 check "accepted: the program ends after Done" finish_progress_dialog "$progress"
 check "accepted: the exit code is 0" wait_for_exit 30
-sleep 3
+wait_until 3 self_removal_done || true
 check "accepted: every listed item is gone" everything_removed
 check "accepted: one uninstall ran" test "$(count_in_logs 'runUninstallFlow::isExeInstalled:1$')" = 1
 check "accepted: one self-removal ran" test "$(count_in_logs 'removeOwnFolder::$')" = 1
