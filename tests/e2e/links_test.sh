@@ -22,16 +22,24 @@ plant_links() {
 
 canaries_whole() { [ "$(cat "$canary/file.txt" "$canary/folder/keep.txt" 2>/dev/null)" = "$(printf 'canary\ncanary')" ]; }
 
-# What became of the links; they are then taken away by hand so that the run's other checks
-# see the product gone.
+# What became of the links. A link that stays is an item left behind, so the program and its
+# uninstall entry stay for the next run; the links are then taken away by hand, and a second
+# (quiet) run finishes the uninstall.
 report_links() {
-    local name="$1" link
+    local name="$1" link kept=0
     for link in file-link.txt folder-link; do
-        if [ -L "$links_folder/$link" ]; then echo "  $name: $link stays"; else echo "  $name: $link removed"; fi
+        if [ -L "$links_folder/$link" ]; then echo "  $name: $link stays"; kept=1; else echo "  $name: $link removed"; fi
     done
     check "$name: the links' folder holds nothing but the links" \
         test -z "$(ls -A "$links_folder" 2>/dev/null | grep -v -x -e file-link.txt -e folder-link)"
-    rm -f "$links_folder/file-link.txt" "$links_folder/folder-link"
+    if [ "$kept" = 1 ]; then
+        check "$name: the program and the uninstall entry stay for the next run" \
+            bash -c "[ -e '$install/TalvoUninstaller.exe' ] && wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo' </dev/null >/dev/null 2>&1"
+        rm -f "$links_folder/file-link.txt" "$links_folder/folder-link"
+        run_quiet "$install/TalvoUninstaller.exe" "/quiet" 4
+        check "$name: the next run, the links taken away, ends with 0" exit_code_is 0
+        for _ in $(seq 1 150); do [ -e "$install" ] || break; sleep 0.1; done
+    fi
     rmdir "$links_folder" 2>/dev/null || true
 }
 
@@ -65,6 +73,9 @@ plant_links
 run_quiet "$install/TalvoUninstaller.exe" "/quiet" 4
 # The links stay, so the quiet run reports items left behind in its exit code.
 echo "  quiet: exit code $QUIET_EXIT"
+if [ -L "$links_folder/file-link.txt" ] || [ -L "$links_folder/folder-link" ]; then
+    check "quiet: links left behind end with 1603" exit_code_is 1603
+fi
 check "quiet: both canaries are whole" canaries_whole
 check "quiet: the file beside the links is gone" is_absent "$links_folder/data.txt"
 check "quiet: the file link is logged as left in place" log_has '<Warn> .*BrantEmberLauncher\\file-link\.txt$'

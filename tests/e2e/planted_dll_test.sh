@@ -4,7 +4,7 @@
 # propsys.dll is the one exception, and only under Wine: Wine's GDI+ reaches it through
 # windowscodecs, whose imports Wine searches in the application folder when it finds only its
 # own placeholder in System32. The test shows that load and tells it apart.
-source "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/quiet-lib.sh"
 e2e_start_sandbox planted
 
 planted=(version gdiplus uxtheme oleacc dwmapi wintrust shlwapi comctl32 propsys)
@@ -27,7 +27,6 @@ progress="$(accept_confirm_dialog "$confirm")"
 check "the progress dialog is shown" test -n "$progress"
 check "the program ends after Done" finish_progress_dialog "$progress"
 check "the exit code is 0" wait_for_exit 30
-check "every listed item is gone" everything_removed
 
 # One line per planted DLL that some process of the run loaded, as its file name.
 loaded="$(tr -d '\r' <"$plant_log" 2>/dev/null | sed 's/.*\\//' | tr 'A-Z' 'a-z' | sort -u)"
@@ -39,4 +38,14 @@ for name in "${planted[@]}"; do
 done
 if ! not_loaded propsys; then
     echo "note: propsys.dll was loaded from the program's folder by Wine's windowscodecs (see SafeDllSearch.cpp)"
+    # A DLL in use cannot be deleted: the run names it and keeps itself and its uninstall entry,
+    # and a later run that does not load it finishes.
+    check "the loaded propsys.dll is named as left behind" log_has '<Warn> .*Left behind: .*propsys\.dll$'
+    check "the program and the uninstall entry stay for the next run" \
+        bash -c "[ -e '$install/TalvoUninstaller.exe' ] && wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo' </dev/null >/dev/null 2>&1"
+    export WINEDLLOVERRIDES="${WINEDLLOVERRIDES%;$native_first}"
+    run_quiet "$install/TalvoUninstaller.exe" "/quiet" 4
+    check "the next run, with Wine's own DLLs preferred again, ends with 0" exit_code_is 0
+    for _ in $(seq 1 150); do [ -e "$install" ] || break; sleep 0.1; done
 fi
+check "every listed item is gone" everything_removed

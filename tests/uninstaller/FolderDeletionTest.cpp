@@ -160,7 +160,8 @@ TEST_F(FolderDeletionTest, LinksToAFileAndToAFolderOutsideLeaveTheirCanariesWhol
     EXPECT_FALSE(pathExists(target + L"\\data.txt"));
     EXPECT_FALSE(pathExists(target + L"\\sub\\more.txt"));
     EXPECT_TRUE(engine_testing::folderEntries(temp).empty()) << "nothing was moved aside";
-    // Each link that stays is named in the log.
+    // Each link that stays is named in the log, which writes on its own thread.
+    ASSERT_TRUE(ember::drainLogQueue(std::chrono::seconds(10)));
     for (const wchar_t* link : {L"\\sub\\file-link.txt", L"\\folder-link"}) {
         if (pathExists(target + link)) {
             EXPECT_TRUE(leftInPlaceLines()->contains(toNarrow(std::wstring(link)))) << toNarrow(link);

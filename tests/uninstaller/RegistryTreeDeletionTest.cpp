@@ -163,6 +163,8 @@ TEST_P(RegistryLinkAboveCases, TheItemIsSkippedAndWarnedAbout) {
     EXPECT_TRUE(registryValueExists(HKEY_CURRENT_USER, std::wstring(kCanaryKey) + L"\\" + testCase.reachedName,
                                     L"Reached"));
     EXPECT_TRUE(keyOrLinkExists(HKEY_CURRENT_USER, testCase.linkKey));
+    // The log writes on its own thread.
+    ASSERT_TRUE(ember::drainLogQueue(std::chrono::seconds(10)));
     const std::vector<ember::LogComponents> records = registryLinkLines()->records();
     const std::vector<std::string> lines = registryLinkLines()->lines();
     bool warned = false;
