@@ -144,9 +144,10 @@ common::UniqueHandle openEntry(HANDLE parent, const std::wstring& name, EntryKin
     NTSTATUS result =
         calls.createFile(&opened, access, &attributes, &status, nullptr, 0, kShareAll, FILE_OPEN, options, nullptr, 0);
     constexpr NTSTATUS kSharingViolation = static_cast<NTSTATUS>(0xC0000043);
-    if (result == kSharingViolation && kind == EntryKind::Folder) {
+    if (result == kSharingViolation && kind != EntryKind::File) {
         // A folder that another process holds without delete sharing (its current folder, for
-        // one) can still be listed and emptied, though not removed.
+        // one, the program's own among them) can still be listed and emptied, though not
+        // removed. A file opened this way is only looked at; it is opened again to be deleted.
         result = calls.createFile(&opened, access & ~DELETE, &attributes, &status, nullptr, 0, kShareAll, FILE_OPEN,
                                   options, nullptr, 0);
     }
