@@ -44,8 +44,38 @@ foreach(folder IN LISTS test_folders)
         target_link_libraries(${test_target} PRIVATE talvo_test_support GTest::gtest_main)
         add_dependencies(${test_target} TalvoUninstaller)
         target_precompile_headers(${test_target} REUSE_FROM talvo_test_support)
+        # A suite may name cases that take minutes each (tests/<folder>/split-entries.txt: an
+        # entry's name, its GoogleTest filter and an environment setting); they run as CTest
+        # entries of their own, beside the rest of the suite.
+        set(suite_filter "")
+        set(split_file ${CMAKE_SOURCE_DIR}/tests/${folder}/split-entries.txt)
+        set(split_lines "")
+        if(EXISTS ${split_file})
+            file(STRINGS ${split_file} split_lines REGEX "^[A-Za-z0-9_]+ [^ ]+ [A-Za-z0-9_]+=[^ ]*$")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${split_file})
+        endif()
+        foreach(line IN LISTS split_lines)
+            string(REPLACE " " ";" fields "${line}")
+            list(GET fields 0 split_name)
+            list(GET fields 1 split_filter)
+            list(GET fields 2 split_setting)
+            add_test(NAME ${folder}_${split_name} COMMAND ${TALVO_ISOLATED} ${folder}_${split_name}
+                ${CMAKE_COMMAND} -E env ${split_setting}
+                ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${test_target}> --gtest_color=no
+                --gtest_filter=${split_filter})
+            talvo_set_test_properties(${folder}_${split_name})
+            list(FIND suite_filter "${split_filter}" known)
+            if(known EQUAL -1)
+                list(APPEND suite_filter "${split_filter}")
+            endif()
+        endforeach()
+        set(suite_arguments --gtest_color=no)
+        if(suite_filter)
+            list(JOIN suite_filter ":" excluded)
+            list(APPEND suite_arguments --gtest_filter=-${excluded})
+        endif()
         add_test(NAME ${folder} COMMAND ${TALVO_ISOLATED} ${folder}
-            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${test_target}> --gtest_color=no)
+            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${test_target}> ${suite_arguments})
         talvo_set_test_properties(${folder})
     endif()
     # Tests that drive the built program from the Linux side (keys, screenshots, links, signing).

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,14 @@ TEST(LongestLanguages, FitAt96And144Dpi) {
     if (dialogtest::isChildProcess()) {
         GTEST_SKIP() << "this is the child";
     }
-    for (DWORD dpi : {96u, 144u}) {
+    // The test run checks each scale in a CTest entry of its own, side by side with the others;
+    // started by hand, the program checks both.
+    std::vector<DWORD> scales{96u, 144u};
+    if (const char* only = std::getenv("TALVO_LONGEST_LANGUAGES_DPI")) {
+        scales = {static_cast<DWORD>(std::strtoul(only, nullptr, 10))};
+        ASSERT_TRUE(scales[0] == 96u || scales[0] == 144u) << "TALVO_LONGEST_LANGUAGES_DPI is 96 or 144";
+    }
+    for (DWORD dpi : scales) {
         EXPECT_EQ(dialogtest::runInChildProcess(L"LongestLanguagesChild.*", dialogtest::WineDisplaySettings{dpi, true}),
                   0u)
             << "see the child's output above";

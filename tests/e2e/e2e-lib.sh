@@ -37,6 +37,38 @@ e2e_sign() {
         -in "$source" -out "$target" >/dev/null
 }
 
+# e2e_newer_copy TARGET [signed] [unstartable]: a copy of the program stamped with the higher
+# product version 9.0.0.0; "unstartable" marks it as a DLL, so that no process can be made from
+# it; "signed" then signs it with the certificate of e2e_sign's run (made by it at first use).
+e2e_newer_copy() {
+    local target="$1" stamped="$1.unsigned" argument signed=0 unstartable=0
+    for argument in "${@:2}"; do
+        case "$argument" in
+        signed) signed=1 ;;
+        unstartable) unstartable=1 ;;
+        esac
+    done
+    cp "$TALVO_EXE" "$stamped"
+    TALVO_ENGINE_CHILD=1 TALVO_ENGINE_STAMP="$(winepath -w "$stamped")|9.0.0.0" \
+        wine "$TALVO_BUILD_DIR/tests_uninstaller.exe" --gtest_filter=EngineChild.StampVersions \
+        </dev/null >"$TALVO_WINE_ROOT/stamp.txt" 2>&1 || cat "$TALVO_WINE_ROOT/stamp.txt"
+    grep -q 'PASSED' "$TALVO_WINE_ROOT/stamp.txt" || return 1
+    if [ "$unstartable" = 1 ]; then
+        bash "$talvo_root/tests/support/mark-as-dll.sh" "$stamped"
+    fi
+    if [ "$signed" = 1 ]; then
+        if [ ! -f "$TALVO_WINE_ROOT/signing/cert.pem" ]; then
+            e2e_sign "$stamped" "$target"
+        else
+            osslsigncode sign -certs "$TALVO_WINE_ROOT/signing/cert.pem" -key "$TALVO_WINE_ROOT/signing/key.pem" \
+                -n "Talvo uninstaller" -in "$stamped" -out "$target" >/dev/null
+        fi
+        rm -f "$stamped"
+    else
+        mv "$stamped" "$target"
+    fi
+}
+
 check() {
     local description="$1"
     shift

@@ -6,14 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/quiet-lib.sh"
 e2e_start_sandbox quiet-hand-over
 
 # A copy stamped with a higher product version, signed with the same certificate.
-newer_unsigned="$TALVO_WINE_ROOT/newer-unsigned.exe"
 newer="$TALVO_WINE_ROOT/newer.exe"
-cp "$TALVO_EXE" "$newer_unsigned"
-TALVO_ENGINE_CHILD=1 TALVO_ENGINE_STAMP="$(winepath -w "$newer_unsigned")|9.0.0.0" \
-    wine "$TALVO_BUILD_DIR/tests_uninstaller.exe" --gtest_filter=EngineChild.StampVersions \
-    </dev/null >"$TALVO_WINE_ROOT/stamp.txt" 2>&1 || cat "$TALVO_WINE_ROOT/stamp.txt"
-osslsigncode sign -certs "$TALVO_WINE_ROOT/signing/cert.pem" -key "$TALVO_WINE_ROOT/signing/key.pem" \
-    -n "Talvo uninstaller" -in "$newer_unsigned" -out "$newer" >/dev/null
+e2e_newer_copy "$newer" signed
 check "the newer copy is signed" test -s "$newer"
 
 plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"

@@ -6,11 +6,7 @@ e2e_start_sandbox refused
 
 plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
 candidate="$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
-cp "$TALVO_EXE" "$candidate"
-TALVO_ENGINE_CHILD=1 TALVO_ENGINE_STAMP="$(winepath -w "$candidate")|9.0.0.0" \
-    wine "$TALVO_BUILD_DIR/tests_uninstaller.exe" --gtest_filter='EngineChild.StampVersions' \
-    </dev/null >"$TALVO_WINE_ROOT/stamp.txt" 2>&1
-check "the newer copy is stamped 9.0.0.0" grep -q 'PASSED' "$TALVO_WINE_ROOT/stamp.txt"
+check "the newer copy is stamped 9.0.0.0" e2e_newer_copy "$candidate"
 
 start_uninstaller "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe"
 confirm="$(wait_for_dialog_window)"

@@ -6,15 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/quiet-lib.sh"
 e2e_start_sandbox unstartable-copy
 
 # Stamped 9.0.0.0 and marked as a DLL, then signed with the program's own certificate.
-unsigned="$TALVO_WINE_ROOT/unstartable-unsigned.exe"
 unstartable="$TALVO_WINE_ROOT/unstartable.exe"
-cp "$TALVO_EXE" "$unsigned"
-TALVO_ENGINE_CHILD=1 TALVO_ENGINE_STAMP="$(winepath -w "$unsigned")|9.0.0.0" \
-    wine "$TALVO_BUILD_DIR/tests_uninstaller.exe" --gtest_filter=EngineChild.StampVersions \
-    </dev/null >"$TALVO_WINE_ROOT/stamp.txt" 2>&1 || cat "$TALVO_WINE_ROOT/stamp.txt"
-bash "$talvo_root/tests/support/mark-as-dll.sh" "$unsigned"
-osslsigncode sign -certs "$TALVO_WINE_ROOT/signing/cert.pem" -key "$TALVO_WINE_ROOT/signing/key.pem" \
-    -n "Talvo uninstaller" -in "$unsigned" -out "$unstartable" >/dev/null
+e2e_newer_copy "$unstartable" unstartable signed
 check "the unstartable copy is signed" test -s "$unstartable"
 
 candidate_win="$TALVO_WIN_LOCAL\\BrantEmberLauncher\\TalvoUninstaller.exe"
