@@ -16,4 +16,6 @@ trap talvo_remove_prefix_template EXIT
 BUILD_DIR="$build_dir" bash scripts/build.sh
 talvo_finish_prefix_template
 
-ctest --test-dir "$build_dir" --output-on-failure -j"${TEST_JOBS:-$(nproc)}" "$@"
+# Most entries wait on windows and on Wine far more than they compute (the load stays near one
+# per core with an entry per core), so two entries share each core.
+ctest --test-dir "$build_dir" --output-on-failure -j"${TEST_JOBS:-$(($(nproc) * 2))}" "$@"
