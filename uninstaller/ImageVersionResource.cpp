@@ -115,11 +115,16 @@ std::optional<VS_FIXEDFILEINFO> findFixedVersionInfo(const unsigned char* image,
     const std::optional<uint64_t> names =
         subdirectoryOf(findEntry(bytes, *root, static_cast<WORD>(reinterpret_cast<uintptr_t>(RT_VERSION))), *root);
     const std::optional<uint64_t> languages = names ? subdirectoryOf(findEntry(bytes, *names, {}), *root) : std::nullopt;
-    const auto language = languages ? findEntry(bytes, *languages, {}) : std::nullopt;
-    if (!language || (language->OffsetToData & kHighBit) != 0) {
+    std::optional<DWORD> languageData;
+    if (languages) {
+        if (const std::optional<IMAGE_RESOURCE_DIRECTORY_ENTRY> language = findEntry(bytes, *languages, {})) {
+            languageData = language->OffsetToData;
+        }
+    }
+    if (!languageData || (*languageData & kHighBit) != 0) {
         return std::nullopt;
     }
-    const auto data = bytes.read<IMAGE_RESOURCE_DATA_ENTRY>(*root + language->OffsetToData);
+    const auto data = bytes.read<IMAGE_RESOURCE_DATA_ENTRY>(*root + *languageData);
     const std::optional<uint64_t> block = data ? fileOffsetOf(bytes, sections, data->OffsetToData) : std::nullopt;
     if (!block) {
         return std::nullopt;
