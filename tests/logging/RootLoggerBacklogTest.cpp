@@ -5,6 +5,7 @@
 
 #include "AsyncQueue/AsyncQueue.h"
 #include "tests/AsyncQueue/Event.h"
+#include "tests/logging/HoldingSink.h"
 #include "tests/support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
@@ -49,24 +50,8 @@ void operator delete(void* memory, std::size_t) noexcept { operator delete(memor
 namespace {
 
 using testing_support::CapturingLogger;
+using testing_support::HoldingSink;
 using testing_support::Event;
-
-// Holds the logging thread on the first record until released.
-class HoldingSink : public CapturingLogger {
-public:
-    void log(const std::string& line, const ember::LogComponents& record) override {
-        if (!held_.exchange(true)) {
-            entered.set();
-            release.wait(std::chrono::minutes(2));
-        }
-        CapturingLogger::log(line, record);
-    }
-    Event entered;
-    Event release;
-
-private:
-    std::atomic<bool> held_{false};
-};
 
 // The largest single allocation the calling thread makes while writing records `first` to `last`.
 std::size_t largestAllocationWhileWriting(ember::RootLogger& logger, int first, int last) {

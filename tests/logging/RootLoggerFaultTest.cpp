@@ -2,6 +2,7 @@
 
 #include "AsyncQueue/AsyncQueue.h"
 #include "tests/AsyncQueue/Event.h"
+#include "tests/logging/HoldingSink.h"
 #include "tests/support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ namespace {
 
 using ember::RootLoggerLevel;
 using testing_support::CapturingLogger;
+using testing_support::HoldingSink;
 using testing_support::Event;
 
 // A real queue behind an interface whose "doLog" queuing a test can disturb.
@@ -162,27 +164,10 @@ TEST(RootLoggerFaultTest, ThrowingSinkCostsOnlyThatRecord) {
     EXPECT_TRUE(contains(lines, ":three"));
 }
 
-// Holds the logging thread on the first record until released.
-class StuckSink : public CapturingLogger {
-public:
-    void log(const std::string& line, const ember::LogComponents& record) override {
-        if (!stuck_.exchange(true)) {
-            entered.set();
-            release.wait(std::chrono::minutes(2));
-        }
-        CapturingLogger::log(line, record);
-    }
-    Event entered;
-    Event release;
-
-private:
-    std::atomic<bool> stuck_{false};
-};
-
-TEST(RootLoggerFaultTest, RecordsWaitingForAStuckSinkAreBoundedAndTheLossIsLogged) {
+TEST(RootLoggerFaultTest, RecordsWaitingForAHoldingSinkAreBoundedAndTheLossIsLogged) {
     constexpr int kArriving = 200000;
     ember::RootLogger logger(std::make_shared<AsyncQueue>("StuckRootLogger", false));
-    auto sink = std::make_shared<StuckSink>();
+    auto sink = std::make_shared<HoldingSink>();
     logger.registerLogger(sink);
     write(logger, "holds the sink");
     ASSERT_TRUE(sink->entered.wait());
@@ -210,7 +195,7 @@ namespace {
 
 // Holds the logging thread on the first line, then only counts lines and keeps the last one,
 // so that large records cost the test no memory of their own.
-class CountingStuckSink : public ember::ILogger {
+class CountingHoldingSink : public ember::ILogger {
 public:
     void log(const std::string& line, const ember::LogComponents&) override {
         if (!stuck_.exchange(true)) {
@@ -229,11 +214,11 @@ private:
     std::atomic<bool> stuck_{false};
 };
 
-TEST(RootLoggerFaultTest, LargeRecordsWaitingForAStuckSinkAreBoundedByTheirSize) {
+TEST(RootLoggerFaultTest, LargeRecordsWaitingForAHoldingSinkAreBoundedByTheirSize) {
     constexpr int kArriving = 20000;
     constexpr std::size_t kMessageBytes = 10 * 1024;
     ember::RootLogger logger(std::make_shared<AsyncQueue>("LargeRootLogger", false));
-    auto sink = std::make_shared<CountingStuckSink>();
+    auto sink = std::make_shared<CountingHoldingSink>();
     logger.registerLogger(sink);
     write(logger, "holds the sink");
     ASSERT_TRUE(sink->entered.wait());
@@ -257,7 +242,7 @@ TEST(RootLoggerFaultTest, RecordsOfTheBatchBeingWrittenCountAgainstTheLimit) {
     constexpr int kInWriting = 1000;
     auto queue = std::make_shared<AsyncQueue>("InWritingRootLogger", false);
     ember::RootLogger logger(queue);
-    auto sink = std::make_shared<CountingStuckSink>();
+    auto sink = std::make_shared<CountingHoldingSink>();
     logger.registerLogger(sink);
     ASSERT_TRUE(logger.drain(std::chrono::seconds(20)));
 

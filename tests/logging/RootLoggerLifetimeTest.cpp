@@ -2,6 +2,7 @@
 
 #include "AsyncQueue/AsyncQueue.h"
 #include "tests/AsyncQueue/Event.h"
+#include "tests/logging/HoldingSink.h"
 #include "tests/support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
@@ -16,28 +17,12 @@ namespace {
 
 using ember::RootLoggerLevel;
 using testing_support::CapturingLogger;
+using testing_support::HoldingSink;
 using testing_support::Event;
 
 void write(ember::RootLogger& logger, const std::string& message) {
     logger.log(message, RootLoggerLevel::Info, 7, "Lifetime.cpp", "Lifetime::write", "");
 }
-
-// Holds the logging thread on the first record until released.
-class HoldingSink : public CapturingLogger {
-public:
-    void log(const std::string& line, const ember::LogComponents& record) override {
-        if (!held_.exchange(true)) {
-            entered.set();
-            release.wait(std::chrono::minutes(2));
-        }
-        CapturingLogger::log(line, record);
-    }
-    Event entered;
-    Event release;
-
-private:
-    std::atomic<bool> held_{false};
-};
 
 struct QueueOwnerCase {
     const char* name;
