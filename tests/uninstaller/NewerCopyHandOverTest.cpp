@@ -28,6 +28,21 @@ std::optional<std::wstring> signedCopiesFolder() {
     return testing_support::windowsPathFromUnix(toNarrow(*folder));
 }
 
+// A scratch user with the product's update folder and an install folder of its own.
+struct HandOverWorld {
+    HandOverWorld() {
+        hive.overrideCurrentUser();
+        engine_testing::redirectShellFolders(folders);
+        testing_support::createFolders(updateFolder);
+        testing_support::createFolders(installFolder);
+    }
+    testing_support::TempFolder root;
+    engine_testing::ScratchUserHive hive;
+    const engine_testing::UserFolders folders = engine_testing::createUserFolders(root.child(L"user"));
+    const std::wstring updateFolder = folders.localAppData + L"\\BrantEmberLauncher";
+    const std::wstring installFolder = root.child(L"Install");
+};
+
 enum class OwnPlace { InstallFolder, UpdateFolder, UpdateFolderOtherCase };
 
 struct HandOverCase {
@@ -58,15 +73,9 @@ TEST_P(NewerCopyHandOver, StartsOnlyATrustedNewerCopyOfTheSamePublisher) {
         GTEST_SKIP() << "needs the signed copies that newer_copy_hand_over_test.sh makes";
     }
     const HandOverCase& testCase = GetParam();
-    testing_support::TempFolder root;
-    engine_testing::ScratchUserHive hive;
-    hive.overrideCurrentUser();
-    const engine_testing::UserFolders folders = engine_testing::createUserFolders(root.child(L"user"));
-    engine_testing::redirectShellFolders(folders);
-    const std::wstring updateFolder = folders.localAppData + L"\\BrantEmberLauncher";
-    const std::wstring installFolder = root.child(L"Install");
-    testing_support::createFolders(updateFolder);
-    testing_support::createFolders(installFolder);
+    HandOverWorld world;
+    const std::wstring& updateFolder = world.updateFolder;
+    const std::wstring& installFolder = world.installFolder;
 
     std::wstring ownPath = installFolder + L"\\TalvoUninstaller.exe";
     std::wstring startPath = ownPath;
@@ -74,7 +83,7 @@ TEST_P(NewerCopyHandOver, StartsOnlyATrustedNewerCopyOfTheSamePublisher) {
         ownPath = updateFolder + L"\\TalvoUninstaller.exe";
         startPath = testCase.ownPlace == OwnPlace::UpdateFolder
                         ? ownPath
-                        : folders.localAppData + L"\\brantemberlauncher\\TALVOUNINSTALLER.EXE";
+                        : world.folders.localAppData + L"\\brantemberlauncher\\TALVOUNINSTALLER.EXE";
     }
     ASSERT_TRUE(CopyFileW((*copies + L"\\" + testCase.ownFile).c_str(), ownPath.c_str(), FALSE));
     if (testCase.candidateFile != nullptr) {
@@ -82,9 +91,9 @@ TEST_P(NewerCopyHandOver, StartsOnlyATrustedNewerCopyOfTheSamePublisher) {
                               (updateFolder + L"\\TalvoUninstaller.exe").c_str(), FALSE));
     }
 
-    const std::wstring report = root.child(L"report.txt");
-    const std::wstring startRecord = root.child(L"started.txt");
-    engine_testing::ScopedEnvironmentVariable hivePath(L"TALVO_ENGINE_USER_HIVE", hive.path());
+    const std::wstring report = world.root.child(L"report.txt");
+    const std::wstring startRecord = world.root.child(L"started.txt");
+    engine_testing::ScopedEnvironmentVariable hivePath(L"TALVO_ENGINE_USER_HIVE", world.hive.path());
     engine_testing::ScopedEnvironmentVariable reportPath(L"TALVO_ENGINE_REPORT", report);
     engine_testing::ScopedEnvironmentVariable recordPath(L"TALVO_ENGINE_START_RECORD", startRecord);
     const std::wstring rawCommandLine = rawCommandLineFor(testCase.copyRole);
@@ -94,7 +103,7 @@ TEST_P(NewerCopyHandOver, StartsOnlyATrustedNewerCopyOfTheSamePublisher) {
     if (testCase.waitLimitMs > 0) {
         waitLimit.emplace(L"TALVO_ENGINE_WAIT_LIMIT_MS", std::to_wstring(testCase.waitLimitMs));
     }
-    engine_testing::ChildProcess child = engine_testing::startChildRole(startPath, L"HandOver", root.path());
+    engine_testing::ChildProcess child = engine_testing::startChildRole(startPath, L"HandOver", world.root.path());
     ASSERT_TRUE(child.process);
     ASSERT_TRUE(engine_testing::waitForExit(child, 60000));
 
@@ -181,29 +190,23 @@ TEST(NewerCopyHandOverSwap, AFileSwappedAfterTheChecksIsNeverStarted) {
     if (!copies) {
         GTEST_SKIP() << "needs the signed copies that newer_copy_hand_over_test.sh makes";
     }
-    testing_support::TempFolder root;
-    engine_testing::ScratchUserHive hive;
-    hive.overrideCurrentUser();
-    const engine_testing::UserFolders folders = engine_testing::createUserFolders(root.child(L"user"));
-    engine_testing::redirectShellFolders(folders);
-    const std::wstring updateFolder = folders.localAppData + L"\\BrantEmberLauncher";
-    const std::wstring installFolder = root.child(L"Install");
-    testing_support::createFolders(updateFolder);
-    testing_support::createFolders(installFolder);
+    HandOverWorld world;
+    const std::wstring& updateFolder = world.updateFolder;
+    const std::wstring& installFolder = world.installFolder;
     const std::wstring ownPath = installFolder + L"\\TalvoUninstaller.exe";
     ASSERT_TRUE(CopyFileW((*copies + L"\\own-A.exe").c_str(), ownPath.c_str(), FALSE));
     ASSERT_TRUE(CopyFileW((*copies + L"\\newer-A.exe").c_str(), (updateFolder + L"\\TalvoUninstaller.exe").c_str(), FALSE));
-    const std::wstring replacement = root.child(L"replacement.exe");
+    const std::wstring replacement = world.root.child(L"replacement.exe");
     ASSERT_TRUE(CopyFileW((*copies + L"\\swap-unsigned.exe").c_str(), replacement.c_str(), FALSE));
 
-    const std::wstring report = root.child(L"report.txt");
-    const std::wstring startRecord = root.child(L"started.txt");
-    engine_testing::ScopedEnvironmentVariable hivePath(L"TALVO_ENGINE_USER_HIVE", hive.path());
+    const std::wstring report = world.root.child(L"report.txt");
+    const std::wstring startRecord = world.root.child(L"started.txt");
+    engine_testing::ScopedEnvironmentVariable hivePath(L"TALVO_ENGINE_USER_HIVE", world.hive.path());
     engine_testing::ScopedEnvironmentVariable reportPath(L"TALVO_ENGINE_REPORT", report);
     engine_testing::ScopedEnvironmentVariable recordPath(L"TALVO_ENGINE_START_RECORD", startRecord);
     engine_testing::ScopedEnvironmentVariable raw(L"TALVO_ENGINE_RAW_COMMAND_LINE", rawCommandLineFor("RecordStart"));
     engine_testing::ScopedEnvironmentVariable swap(L"TALVO_ENGINE_SWAP_WITH", replacement);
-    engine_testing::ChildProcess child = engine_testing::startChildRole(ownPath, L"HandOver", root.path());
+    engine_testing::ChildProcess child = engine_testing::startChildRole(ownPath, L"HandOver", world.root.path());
     ASSERT_TRUE(child.process);
     ASSERT_TRUE(engine_testing::waitForExit(child, 60000));
 
