@@ -28,11 +28,6 @@ constexpr DWORD kHandingOverProgramWaitMs = 10000;
 
 using namespace product_items;
 
-std::vector<std::wstring> productFolders() {
-    const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
-    return localAppData.empty() ? std::vector<std::wstring>{} : getProductFolders(localAppData);
-}
-
 }  // namespace
 
 ExeUninstall::ExeUninstall() : ExeUninstall(systemProcessTerminationCalls()) {}
@@ -153,7 +148,7 @@ bool ExeUninstall::finishOrKeepUninstallEntry() {
         return false;
     }
     // The steps emptied the folder the program runs from, all but its own file.
-    if (isInsideAnyFolder(own, productFolders())) {
+    if (isInsideAnyFolder(own, getCurrentUserProductFolders())) {
         notifyObservers(&IUninstallCallback::onSelfRemovalRequired);
     }
     return true;

@@ -1,5 +1,6 @@
 #include "uninstaller/OwnFileAside.h"
 
+#include "common/FileIdentity.h"
 #include "common/PathUtils.h"
 #include "uninstaller/HiddenCommand.h"
 #include "uninstaller/ProductFolders.h"
@@ -8,7 +9,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -29,14 +32,30 @@ std::wstring moveOwnFileInto(const std::wstring& own, const std::wstring& folder
 
 }  // namespace
 
+std::vector<std::wstring> findFoldersToRemoveAfterExit(const std::wstring& ownFolder) {
+    std::vector<FileIdentity> products;
+    for (const std::wstring& folder : getCurrentUserProductFolders()) {
+        if (const std::optional<FileIdentity> identity = identityOfPath(folder)) {
+            products.push_back(*identity);
+        }
+    }
+    std::vector<std::wstring> folders;
+    // A drive ("C:") is never looked at: its identity is that of its current folder.
+    for (std::wstring folder = ownFolder; folder.find(L'\\') != std::wstring::npos; folder = getParentPath(folder)) {
+        folders.push_back(folder);
+        const std::optional<FileIdentity> identity = identityOfPath(folder);
+        if (identity && std::find(products.begin(), products.end(), *identity) != products.end()) {
+            return folders;
+        }
+    }
+    return {ownFolder};
+}
+
 std::wstring getFolderOutsideOwnFolders(const std::wstring& ownFolder) {
     if (ownFolder.empty()) {
         return {};
     }
-    const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
-    const std::vector<std::wstring> productFolders =
-        localAppData.empty() ? std::vector<std::wstring>{} : getProductFolders(localAppData);
-    return getParentPath(getFoldersToRemoveAfterExit(ownFolder, productFolders).back());
+    return getParentPath(findFoldersToRemoveAfterExit(ownFolder).back());
 }
 
 std::wstring moveOwnFileAside(const std::wstring& own, const std::wstring& fallbackFolder) {

@@ -1,9 +1,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A running program cannot be deleted, though it can be moved: these move its own file out of
 // the folders it is to leave, and delete the moved file once the program has ended.
+
+// The folders that go once the program has left them, innermost first: its own folder
+// `ownFolder`, and when that sits below one of the product folders, each folder above it up to
+// and including that product folder. Product folders are told by identity, so that a start
+// through an 8.3 name or a "\\?\" path finds the same folders as one through the long name.
+std::vector<std::wstring> findFoldersToRemoveAfterExit(const std::wstring& ownFolder);
 
 // The folder just outside the ones that go with the program's own folder `ownFolder` (the
 // product folder around it, when it sits inside one); empty when there is none.

@@ -3,6 +3,9 @@
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 
+#include <windows.h>
+#include <shlobj.h>
+
 namespace {
 
 const wchar_t* const kProductFolderNames[] = {L"Programs\\Brant Ember", L"BrantEmberLauncher",
@@ -32,6 +35,11 @@ std::vector<std::wstring> getProductFolders(const std::wstring& localAppData) {
         folders.push_back(joinStrings({localAppData, name}, L"\\"));
     }
     return folders;
+}
+
+std::vector<std::wstring> getCurrentUserProductFolders() {
+    const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    return localAppData.empty() ? std::vector<std::wstring>{} : getProductFolders(localAppData);
 }
 
 std::vector<std::wstring> getFoldersToRemoveAfterExit(const std::wstring& ownFolder,

@@ -7,6 +7,9 @@
 // application-data folder.
 std::vector<std::wstring> getProductFolders(const std::wstring& localAppData);
 
+// The same for the current user's local application-data folder; empty when it is unknown.
+std::vector<std::wstring> getCurrentUserProductFolders();
+
 // The folders that self-removal takes away once empty, innermost first: the program's own
 // folder, and when that sits below one of the product folders, each folder above it up to and
 // including that product folder. Compared without case.

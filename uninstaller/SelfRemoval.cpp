@@ -1,17 +1,13 @@
 #include "uninstaller/SelfRemoval.h"
 
-#include "common/FileIdentity.h"
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "logging/Log.h"
 #include "uninstaller/OwnFileAside.h"
-#include "uninstaller/ProductFolders.h"
 
 #include <windows.h>
 #include <shlobj.h>
 
-#include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -28,32 +24,6 @@ bool isPlainTemporaryName(const std::wstring& name) {
     }
     const std::wstring digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     return digits.find_first_not_of(L"0123456789ABCDEFabcdef") == std::wstring::npos;
-}
-
-std::vector<std::wstring> productFolders() {
-    const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
-    return localAppData.empty() ? std::vector<std::wstring>{} : getProductFolders(localAppData);
-}
-
-// As getFoldersToRemoveAfterExit, but a product folder is told by identity, so that a start
-// through an 8.3 name or a "\\?\" path finds the same folders as one through the long name.
-std::vector<std::wstring> foldersToRemoveAfterExit(const std::wstring& ownFolder) {
-    std::vector<FileIdentity> products;
-    for (const std::wstring& folder : productFolders()) {
-        if (const std::optional<FileIdentity> identity = identityOfPath(folder)) {
-            products.push_back(*identity);
-        }
-    }
-    std::vector<std::wstring> folders;
-    // A drive ("C:") is never looked at: its identity is that of its current folder.
-    for (std::wstring folder = ownFolder; folder.find(L'\\') != std::wstring::npos; folder = getParentPath(folder)) {
-        folders.push_back(folder);
-        const std::optional<FileIdentity> identity = identityOfPath(folder);
-        if (identity && std::find(products.begin(), products.end(), *identity) != products.end()) {
-            return folders;
-        }
-    }
-    return {ownFolder};
 }
 
 }  // namespace
@@ -75,7 +45,7 @@ bool removeOwnFolder(const CommandLine& /*commandLine*/) {
     const std::wstring systemFolder = getSpecialFolderPath(CSIDL_SYSTEM);
     const std::wstring own = getModulePath();
     const std::wstring folder = getParentPath(own);
-    const std::vector<std::wstring> folders = foldersToRemoveAfterExit(folder);
+    const std::vector<std::wstring> folders = findFoldersToRemoveAfterExit(folder);
     const std::wstring outside = getParentPath(folders.back());
     if (systemFolder.empty() || folder.empty() || outside.empty()) {
         LOG_WARN("Own folder left in place: no system folder or no folder around it: " << toNarrow(folder));
