@@ -23,45 +23,40 @@ constexpr size_t kFilesWorthMoreThreads = 256;
 // waiting (measured: 4 threads clearly faster than 2, 8 slower than 4).
 constexpr size_t kDeletionThreads = 4;
 
-struct DeletionContext {
-    const RemovalPlan& plan;
-};
-
 // What one thread left because its handle led elsewhere; logged once the threads are done.
 using LeftEntries = std::vector<std::wstring>;
 
 // A file that can still not be deleted (in use, a running image, the running program's own
 // file) stays where it is: the uninstall names it and keeps itself, so that a later run can
 // finish once it is free.
-void deleteOrKeep(const DeletionContext& context, const PlannedEntry& file, LeftEntries& left) {
+void deleteOrKeep(const RemovalPlan& plan, const PlannedEntry& file, LeftEntries& left) {
     DWORD error = ERROR_SUCCESS;
     common::UniqueHandle handle =
-        handle_access::openPlannedEntry(context.plan, file, handle_access::EntryKind::File, error);
+        handle_access::openPlannedEntry(plan, file, handle_access::EntryKind::File, error);
     if (!handle) {
         if (error == handle_access::kErrorHandleElsewhere) {
-            left.push_back(context.plan.pathOf(file));
+            left.push_back(plan.pathOf(file));
         }
         return;
     }
     handle_access::deleteThroughHandle(handle.get());
 }
 
-void deleteFiles(const DeletionContext& context, size_t first, size_t step, LeftEntries& left) {
-    const std::vector<PlannedEntry>& files = context.plan.files;
+void deleteFiles(const RemovalPlan& plan, size_t first, size_t step, LeftEntries& left) {
+    const std::vector<PlannedEntry>& files = plan.files;
     for (size_t i = first; i < files.size(); i += step) {
-        deleteOrKeep(context, files[i], left);
+        deleteOrKeep(plan, files[i], left);
     }
 }
 
 LeftEntries deleteAllFiles(const RemovalPlan& plan) {
-    const DeletionContext context{plan};
     const size_t threadCount = plan.files.size() < kFilesWorthMoreThreads ? 1 : kDeletionThreads;
     std::vector<LeftEntries> leftByThread(threadCount);
     std::vector<std::thread> helpers;
     size_t stride = threadCount;
     try {
         for (size_t first = 1; first < threadCount; ++first) {
-            helpers.emplace_back(deleteFiles, std::cref(context), first, threadCount, std::ref(leftByThread[first]));
+            helpers.emplace_back(deleteFiles, std::cref(plan), first, threadCount, std::ref(leftByThread[first]));
         }
     } catch (const std::system_error&) {
         // Without helpers of its own this thread takes every file the missing ones would have.
@@ -72,7 +67,7 @@ LeftEntries deleteAllFiles(const RemovalPlan& plan) {
         helpers.clear();
         leftByThread.assign(threadCount, {});
     }
-    deleteFiles(context, 0, stride, leftByThread[0]);
+    deleteFiles(plan, 0, stride, leftByThread[0]);
     for (std::thread& helper : helpers) {
         helper.join();
     }
