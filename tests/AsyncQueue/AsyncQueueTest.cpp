@@ -180,6 +180,10 @@ TEST(AsyncQueueTest, StopFromInsideATaskReturnsAtOnceAndTheDetachedWorkerFinishe
     const DWORD exitProbeSlot = FlsAlloc(recordNameAtThreadExit);
     ASSERT_NE(exitProbeSlot, FLS_OUT_OF_INDEXES);
 
+    // All three are queued before the stopper runs; a stop that came first would refuse the rest.
+    Event blockerRunning;
+    Event releaseBlocker;
+    testing_support::blockWorker(*queue, blockerRunning, releaseBlocker);
     queue->enqueue("stopper", [&] {
         queue->stop();
         waitingWhenStopReturned = queue->pendingTaskCount();
@@ -194,6 +198,7 @@ TEST(AsyncQueueTest, StopFromInsideATaskReturnsAtOnceAndTheDetachedWorkerFinishe
         allowLaterTask.wait();
     }, IAsyncQueue::kBack, 0);
     queue->enqueue("last", recorder.task("last"), IAsyncQueue::kBack, 0);
+    releaseBlocker.set();
 
     ASSERT_TRUE(stopReturned.wait());
     EXPECT_EQ(waitingWhenStopReturned, 2u);

@@ -27,13 +27,19 @@ TEST(StoppedQueueTest, SuspendRequestRunsAtOnceAndKeepsNothingAlive) {
 // told so: for example, so that they never wait for their own queue.
 TEST(StoppedQueueTest, TasksAfterAStopFromInsideStillRunOnTheQueueThread) {
     auto queue = std::make_shared<AsyncQueue>(testing_support::uniqueQueueName("Own"), false);
+    Event running;
+    Event release;
     Event laterRan;
     bool laterOnQueueThread = false;
+    // Both tasks are queued before the stopper can run; a stop that came first would refuse
+    // the second one.
+    testing_support::blockWorker(*queue, running, release);
     queue->enqueue("stopper", [&queue] { queue->stop(); }, IAsyncQueue::kBack, 0);
     queue->enqueue("later", [&] {
         laterOnQueueThread = queue->isQueueThread();
         laterRan.set();
     }, IAsyncQueue::kBack, 0);
+    release.set();
     ASSERT_TRUE(laterRan.wait());
     EXPECT_TRUE(laterOnQueueThread);
 }
