@@ -143,6 +143,9 @@ float RightToLeftMeasure::width(const std::wstring& text) {
     if (previousFont == nullptr) {
         return 0.0f;
     }
+    if (const std::optional<float> shaped = shapedWidth.width(dc.get(), text)) {
+        return *shaped;
+    }
     // The ink is looked for in GDI's own rendering; no coloured bitmap is made of it.
     const GdiRendering rendering = renderWithGdi(dc.get(), text);
     if (rendering.dib.pixels == nullptr) {

@@ -7,6 +7,7 @@
 // colour.
 
 #include "common/ScopedHandles.h"
+#include "webinstaller/ShapedTextWidth.h"
 
 #include <windows.h>
 #include <gdiplus.h>
@@ -28,7 +29,8 @@ RightToLeftLine renderRightToLeftLine(const std::wstring& text, const Gdiplus::F
 float measureRightToLeftLine(const std::wstring& text, const Gdiplus::Font& font);
 
 // The same for many lines of one font, as wrapping measures them, with one device context and
-// one GDI font for all.
+// one GDI font for all. The width is the shaped line's advance as Uniscribe gives it; only where
+// Uniscribe cannot tell is the line drawn and its ink measured.
 class RightToLeftMeasure {
 public:
     explicit RightToLeftMeasure(const Gdiplus::Font& font);
@@ -42,6 +44,7 @@ private:
     common::UniqueMemoryDc dc;
     common::UniqueFont gdiFont;
     HGDIOBJ previousFont = nullptr;  // null when there is nothing to measure with
+    ShapedTextWidth shapedWidth;
 };
 
 // Draws the line so that it ends at `right`, its top at `top`.

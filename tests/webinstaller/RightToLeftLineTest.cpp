@@ -22,6 +22,8 @@ void PrintTo(const TwoWordLine& line, std::ostream* out) { *out << line.script; 
 const TwoWordLine twoWordLines[] = {
     {"Hebrew", L"\u05D4\u05D4\u05EA\u05E7\u05E0\u05D4 \u05E9\u05DC"},
     {"Arabic", L"\u0627\u0644\u062A\u062B\u0628\u064A\u062A \u0641\u064A"},
+    // Joined forms and the lam-alef ligature are narrower than the letters one by one.
+    {"ArabicLigature", L"\u0627\u0644\u0628\u0631\u0627\u0645\u062C \u0644\u0627"},
 };
 
 constexpr int areaWidth = 300;
