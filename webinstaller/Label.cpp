@@ -144,6 +144,13 @@ void Label::layOut(const std::vector<PlacedLink>& placedLinks) {
     });
     height = lineHeight * static_cast<int>(lines.size());
 
+    if (rightToLeft && placedLinks.empty()) {
+        // All lines in one pass of GDI's text output, with one surface and one font.
+        bitmap = renderRightToLeftLines(lines, *font, Gdiplus::Color(textColor), width, lineHeight);
+        if (bitmap) {
+            return;
+        }
+    }
     bitmap = createArgbBitmap(width, height);
     Gdiplus::Graphics graphics(bitmap.get());
     if (!enableAntiAliasing(graphics)) {

@@ -126,6 +126,39 @@ RightToLeftLine renderRightToLeftLine(const std::wstring& text, const Gdiplus::F
     return line;
 }
 
+std::unique_ptr<Gdiplus::Bitmap> renderRightToLeftLines(const std::vector<std::wstring>& lines,
+                                                        const Gdiplus::Font& font, Gdiplus::Color color, int width,
+                                                        int lineHeight) {
+    const int height = lineHeight * static_cast<int>(lines.size());
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    const common::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+    const common::UniqueFont gdiFont = createGdiFont(font);
+    if (!dc || !gdiFont) {
+        return nullptr;
+    }
+    const common::SelectedObject selectedFont(dc.get(), gdiFont.get());
+    const TopDownDib dib = createTopDownDib(dc.get(), width, height);
+    if (!dib.bitmap || dib.pixels == nullptr) {
+        return nullptr;
+    }
+    {
+        const common::SelectedObject selectedBitmap(dc.get(), dib.bitmap.get());
+        SetBkMode(dc.get(), TRANSPARENT);
+        SetTextColor(dc.get(), RGB(255, 255, 255));
+        SetTextAlign(dc.get(), TA_RIGHT | TA_TOP | TA_RTLREADING);
+        for (size_t index = 0; index < lines.size(); ++index) {
+            ExtTextOutW(dc.get(), width, static_cast<int>(index) * lineHeight, ETO_RTLREADING, nullptr,
+                        lines[index].c_str(), static_cast<UINT>(lines[index].size()), nullptr);
+        }
+        GdiFlush();
+    }
+    auto bitmap = createArgbBitmap(width, height);
+    coverageToColor(dib.pixels, *bitmap, color);
+    return bitmap;
+}
+
 RightToLeftMeasure::RightToLeftMeasure(const Gdiplus::Font& font)
     : dc(CreateCompatibleDC(nullptr)), gdiFont(createGdiFont(font)) {
     if (dc && gdiFont) {

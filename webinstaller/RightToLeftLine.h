@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct RightToLeftLine {
     // Read right to left and right-aligned: its right edge is where the line ends. Null when
@@ -24,6 +25,13 @@ struct RightToLeftLine {
 };
 
 RightToLeftLine renderRightToLeftLine(const std::wstring& text, const Gdiplus::Font& font, Gdiplus::Color color);
+
+// Lines of one font, one below the other every `lineHeight` pixels, each ending at the right edge
+// of a bitmap `width` wide, drawn in one pass. What reaches beyond the bitmap is cut. Null when
+// GDI gives no surface to draw on.
+std::unique_ptr<Gdiplus::Bitmap> renderRightToLeftLines(const std::vector<std::wstring>& lines,
+                                                        const Gdiplus::Font& font, Gdiplus::Color color, int width,
+                                                        int lineHeight);
 
 // The width the line takes when drawn, for wrapping and sizing around it.
 float measureRightToLeftLine(const std::wstring& text, const Gdiplus::Font& font);

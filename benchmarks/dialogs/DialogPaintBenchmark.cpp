@@ -1,8 +1,10 @@
 // What the dialogs cost the UI thread, at 96 and 144 DPI, measured in one run:
 // - laying out the MSI explanation as a label, in Arabic (right to left) against English;
 // - one progress step of the progress dialog: the posted report handled and everything
-//   repainted at once.
+//   repainted at once;
+// - a change of scale in the MSI confirm dialog, handled and repainted, in Arabic against English.
 // The parent runs itself once per DPI with the prefix's LogPixels set, and puts it back.
+#include "dialogs/ConfirmDialog.h"
 #include "dialogs/UninstallDialog.h"
 #include "dialogs/UninstallMessages.h"
 #include "localization/LocalizationEngine.h"
@@ -104,6 +106,44 @@ StepTimes progressStepMilliseconds() {
     return times;
 }
 
+// Each change goes to the other scale and back, so every one rebuilds the whole dialog.
+double dpiChangeMilliseconds(const std::string& language, int dpi) {
+    useLanguage(language);
+    static ConfirmDialog* running = nullptr;
+    static std::vector<double> changes;
+    static int baseDpi = 96;
+    baseDpi = dpi;
+    changes.clear();
+    ConfirmDialogParams params;
+    params.isExeInstall = false;
+    params.content = text("UninstallConfirmContentMSI");
+    params.actionText = text("OpenControlPanelButtonText");
+    ConfirmDialog dialog(params);
+    running = &dialog;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
+        const HWND window = running->hwnd();
+        if (window == nullptr || !IsWindowVisible(window)) {
+            return;
+        }
+        if (changes.size() >= 12) {
+            running->EndDialog(IDCANCEL);
+            return;
+        }
+        const int next = changes.size() % 2 == 0 ? (baseDpi == 96 ? 144 : 96) : baseDpi;
+        RECT windowRect{};
+        GetWindowRect(window, &windowRect);
+        const RECT suggested{windowRect.left, windowRect.top, windowRect.left + DpiUtils::scale(420, next),
+                             windowRect.top + DpiUtils::scale(260, next)};
+        const double start = nowMilliseconds();
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(next, next), reinterpret_cast<LPARAM>(&suggested));
+        RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        changes.push_back(nowMilliseconds() - start);
+    });
+    dialog.DoModal(nullptr);
+    KillTimer(nullptr, timer);
+    return median(changes);
+}
+
 int runChild() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     UiEnvironment environment;
@@ -111,10 +151,15 @@ int runChild() {
     const double arabic = labelLayoutMilliseconds("Arabic", dpi);
     const double english = labelLayoutMilliseconds("English", dpi);
     const StepTimes step = progressStepMilliseconds();
+    const double arabicChange = dpiChangeMilliseconds("Arabic", dpi);
+    const double englishChange = dpiChangeMilliseconds("English", dpi);
     std::printf("%d DPI: MSI explanation laid out: Arabic %.1f ms, English %.1f ms, Arabic/English %.1f\n", dpi,
                 arabic, english, arabic / std::max(english, 0.001));
     std::printf("%d DPI: progress step handled and repainted: median %.1f ms, longest %.1f ms\n", dpi, step.median,
                 step.longest);
+    std::printf("%d DPI: MSI dialog's change of scale handled and repainted: Arabic %.1f ms, English %.1f ms, "
+                "Arabic/English %.1f\n",
+                dpi, arabicChange, englishChange, arabicChange / std::max(englishChange, 0.001));
     return 0;
 }
 
