@@ -1,13 +1,18 @@
 // The program's own "Segoe UI" families come from the copied faces, not from the lookup among
 // every installed font, and draw and measure each script in each style the controls use
-// exactly as the installed family does, linked fonts included.
+// exactly as the installed family does, linked fonts included. Languages whose texts need a
+// linked font keep the installed family.
 
 #include "UiTestSupport.h"
+#include "localization/LocalizationEngine.h"
+#include "localization/ResourceText.h"
+#include "resources/ResourceIds.h"
 #include "webinstaller/Drawing.h"
 #include "webinstaller/UiFontFamilies.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,7 +35,8 @@ const StyledText styledTexts[] = {
     {"ChineseRegular", L"\u5378\u8f7d Talvo \u5417\uff1f", Gdiplus::FontStyleRegular},
     {"JapaneseBold", L"Talvo \u3092\u30a2\u30f3\u30a4\u30f3\u30b9\u30c8\u30fc\u30eb", Gdiplus::FontStyleBold},
     {"KoreanRegular", L"Talvo\ub97c \uc81c\uac70\ud560\uae4c\uc694?", Gdiplus::FontStyleRegular},
-    {"ThaiBold", L"\u0e16\u0e2d\u0e19\u0e01\u0e32\u0e23\u0e15\u0e34\u0e14\u0e15\u0e31\u0e49\u0e07", Gdiplus::FontStyleBold},
+    {"ThaiBold", L"\u0e16\u0e2d\u0e19\u0e01\u0e32\u0e23\u0e15\u0e34\u0e14\u0e15\u0e31\u0e49\u0e07",
+     Gdiplus::FontStyleBold},
     {"HebrewRegular", L"\u05d4\u05e1\u05e8\u05ea Talvo", Gdiplus::FontStyleRegular},
     {"ArabicBold", L"\u0625\u0644\u063a\u0627\u0621 \u062a\u062b\u0628\u064a\u062a Talvo", Gdiplus::FontStyleBold},
 };
@@ -98,6 +104,52 @@ TEST_P(UiFontFamiliesLook, DrawsAndMeasuresAsTheInstalledFamily) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, UiFontFamiliesLook, ::testing::ValuesIn(styledTexts),
                          [](const ::testing::TestParamInfo<StyledText>& info) { return std::string(info.param.name); });
+
+struct LanguageFamilies {
+    const char* language;
+    bool copied;
+};
+
+void PrintTo(const LanguageFamilies& families, std::ostream* out) { *out << families.language; }
+
+// Segoe UI has no Chinese, Japanese or Korean: those come from the fonts it links to.
+const LanguageFamilies languageFamilies[] = {
+    {"English", true}, {"Russian", true}, {"Arabic", true}, {"Hebrew", true}, {"Turkish", true},
+    {"Chinese", false}, {"Japanese", false}, {"Korean", false}, {"Chinese (Taiwan)", false},
+};
+
+class UiFontFamiliesForLanguage : public ::testing::TestWithParam<LanguageFamilies> {
+protected:
+    void SetUp() override {
+        uitest::ensureUiEnvironment();
+        const std::string language = GetParam().language;
+        const auto readTable = [] { return readResourceBytes(nullptr, IDR_LOCALIZATION_TABLE, RT_HTML); };
+        ASSERT_TRUE(LocalizationEngine::instance().initialize(readTable, [language] { return language; }));
+        ASSERT_EQ(LocalizationEngine::instance().getLoadedLanguageName(), language);
+    }
+    // The other tests read the user's language.
+    void TearDown() override { LocalizationEngine::instance().initialize(); }
+};
+
+TEST_P(UiFontFamiliesForLanguage, AreCopiesOnlyWhereTheFaceHasEveryCharacter) {
+    for (const int style : {Gdiplus::FontStyleRegular, Gdiplus::FontStyleBold}) {
+        EXPECT_EQ(UiFontFamilies::forStyle(style) != nullptr, GetParam().copied) << "style " << style;
+        const auto font = createUiFont(fontSize, style);
+        ASSERT_EQ(font->GetLastStatus(), Gdiplus::Ok);
+        EXPECT_EQ(font->GetStyle(), style);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, UiFontFamiliesForLanguage, ::testing::ValuesIn(languageFamilies),
+                         [](const ::testing::TestParamInfo<LanguageFamilies>& info) {
+                             std::string name;
+                             for (const char character : std::string(info.param.language)) {
+                                 if (std::isalpha(static_cast<unsigned char>(character))) {
+                                     name += character;
+                                 }
+                             }
+                             return name;
+                         });
 
 // The right-to-left output makes its GDI font from the family's name.
 TEST(UiFontFamilies, NameTheirFamilySegoeUi) {
