@@ -91,12 +91,18 @@ endforeach()
 file(GLOB benchmark_folders LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/benchmarks ${CMAKE_SOURCE_DIR}/benchmarks/*)
 foreach(folder IN LISTS benchmark_folders)
     file(GLOB_RECURSE benchmark_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/benchmarks/${folder}/*.cpp)
+    # Baselines are programs of their own.
+    list(FILTER benchmark_sources EXCLUDE REGEX "/bare_window/")
     if(benchmark_sources)
         add_executable(bench_${folder} ${benchmark_sources} ${TALVO_RESOURCE_SCRIPT})
         target_link_libraries(bench_${folder} PRIVATE talvo_test_support)
         target_precompile_headers(bench_${folder} REUSE_FROM talvo_test_support)
     endif()
 endforeach()
+
+# A plain window with a static text, what the first-window benchmark measures the program against.
+add_executable(bench_bare_window WIN32 ${CMAKE_SOURCE_DIR}/benchmarks/dialogs/bare_window/BareWindow.cpp)
+target_link_options(bench_bare_window PRIVATE -municode -mwindows -s)
 
 # A windowless process that waits to be terminated, planted as the client's processes.
 add_executable(talvo_dummy_client WIN32 ${CMAKE_SOURCE_DIR}/tests/support/dummy_client/DummyClient.cpp)

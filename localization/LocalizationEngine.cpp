@@ -116,6 +116,15 @@ bool LocalizationEngine::loadTable(const std::string& tableText, const LanguageN
     return true;
 }
 
+std::vector<std::wstring> LocalizationEngine::getAllStrings() const {
+    std::vector<std::wstring> texts;
+    texts.reserve(translations.size());
+    for (const auto& [key, text] : translations) {
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 std::wstring LocalizationEngine::getString(const std::string& key) const {
     if (!initialized) {
         if (!missingTableReported) {

@@ -30,6 +30,9 @@ public:
     // engine is not initialised or the key is unknown.
     std::wstring getString(const std::string& key) const;
 
+    // Every text of the loaded language as the table holds it, "{APP_NAME}" not filled in.
+    std::vector<std::wstring> getAllStrings() const;
+
     // The language name of the user's UI language, for example "French (Canadian)".
     std::string getUserLanguageName() const;
     // The language name for `languageId`, regional part included; "English" for a language

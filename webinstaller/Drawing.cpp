@@ -1,12 +1,17 @@
 #include "webinstaller/Drawing.h"
 
+#include "webinstaller/UiFontFamilies.h"
+
 std::unique_ptr<Gdiplus::Bitmap> createArgbBitmap(int width, int height) {
     return std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
 }
 
 std::unique_ptr<Gdiplus::Font> createUiFont(int sizePixels, int style) {
-    return std::make_unique<Gdiplus::Font>(L"Segoe UI", static_cast<Gdiplus::REAL>(sizePixels), style,
-                                           Gdiplus::UnitPixel);
+    const auto size = static_cast<Gdiplus::REAL>(sizePixels);
+    if (const Gdiplus::FontFamily* family = UiFontFamilies::forStyle(style)) {
+        return std::make_unique<Gdiplus::Font>(family, size, style, Gdiplus::UnitPixel);
+    }
+    return std::make_unique<Gdiplus::Font>(uiFontFaceName, size, style, Gdiplus::UnitPixel);
 }
 
 int uiFontStyle(bool bold) { return bold ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular; }
