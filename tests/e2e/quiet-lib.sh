@@ -11,30 +11,41 @@ visible_windows() { xdotool search --onlyvisible --name '^' 2>/dev/null | sort -
 run_quiet() {
     local exe="$1" options="${2:-/quiet}" linger="${3:-0}"
     local batch="$TALVO_WINE_ROOT/run-quiet.bat" code_file="$TALVO_WINE_ROOT/exit-code.txt"
+    local begun_file="$TALVO_WINE_ROOT/run-quiet-begun.txt"
     local seen="$TALVO_WINE_ROOT/windows-seen.txt" before="$TALVO_WINE_ROOT/windows-before.txt"
     visible_windows >"$before"
     : >"$seen"
-    rm -f "$code_file"
     local windows_exe="$exe"
     [[ "$exe" == [A-Za-z]:\\* ]] || windows_exe="$(winepath -w "$exe")"
-    printf '@echo off\r\nstart "" /wait "%s" %s\r\necho %%ERRORLEVEL%%> "%s"\r\n' \
-        "$windows_exe" "$options" "$(winepath -w "$code_file")" >"$batch"
-    (cd "$TALVO_USER_DIR" && exec wine cmd /c "$(winepath -w "$batch")" </dev/null >/dev/null 2>&1) &
-    local runner=$! polls=0
-    while kill -0 "$runner" 2>/dev/null && [ "$polls" -lt 1800 ]; do
-        visible_windows >>"$seen"
-        polls=$((polls + 1))
-        sleep 0.05
+    printf '@echo off\r\necho begun> "%s"\r\nstart "" /wait "%s" %s\r\necho %%ERRORLEVEL%%> "%s"\r\n' \
+        "$(winepath -w "$begun_file")" "$windows_exe" "$options" "$(winepath -w "$code_file")" >"$batch"
+    local attempt polls=0
+    # On a loaded machine Wine's cmd has, rarely, ended before it read the batch. The program
+    # never ran then, so it is started once more; a run that began is never repeated.
+    for attempt in 1 2; do
+        rm -f "$code_file" "$begun_file"
+        (cd "$TALVO_USER_DIR" && exec wine cmd /c "$(winepath -w "$batch")" </dev/null >/dev/null 2>&1) &
+        local runner=$!
+        polls=0
+        while kill -0 "$runner" 2>/dev/null && [ "$polls" -lt 1800 ]; do
+            visible_windows >>"$seen"
+            polls=$((polls + 1))
+            sleep 0.05
+        done
+        wait "$runner" 2>/dev/null || true
+        [ ! -f "$begun_file" ] && [ ! -f "$code_file" ] && [ "$attempt" = 1 ] || break
+        echo "  run_quiet: cmd ended after $polls polls without starting the batch; starting it once more"
     done
     local linger_polls=$((linger * 20))
     for _ in $(seq 1 "$linger_polls"); do
         visible_windows >>"$seen"
         sleep 0.05
     done
-    wait "$runner" 2>/dev/null || true
     QUIET_EXIT="$(tr -d '\r\n ' <"$code_file" 2>/dev/null || echo none)"
     QUIET_NEW_WINDOWS="$(sort -u "$seen" | comm -23 - <(sort -u "$before") | tr '\n' ' ')"
-    echo "  run_quiet: exit code $QUIET_EXIT after $polls polls; new windows: ${QUIET_NEW_WINDOWS:-none}"
+    local begun="the batch began"
+    [ -f "$begun_file" ] || begun="the batch never began"
+    echo "  run_quiet: exit code $QUIET_EXIT after $polls polls ($begun); new windows: ${QUIET_NEW_WINDOWS:-none}"
 }
 
 no_new_window() { [ -z "$QUIET_NEW_WINDOWS" ]; }
