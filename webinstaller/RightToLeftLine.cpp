@@ -73,6 +73,16 @@ UINT coverageToColor(const std::uint32_t* coverage, Gdiplus::Bitmap& target, Gdi
     return inkLeft;
 }
 
+// White on black, so that coverageToColor can read it, with the line's end at `right`. Aligned by
+// the text output itself, which knows the width of the shaped glyphs; a width measured
+// beforehand counts the characters unjoined.
+void drawCoverage(HDC dc, const std::wstring& text, int right, int top) {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetTextAlign(dc, TA_RIGHT | TA_TOP | TA_RTLREADING);
+    ExtTextOutW(dc, right, top, ETO_RTLREADING, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+}
+
 // The line drawn by GDI in white on black, with the font selected into `dc`, right-aligned in
 // a DIB with room for joined and reordered glyphs.
 struct GdiRendering {
@@ -96,13 +106,7 @@ GdiRendering renderWithGdi(HDC dc, const std::wstring& text) {
         return rendering;
     }
     const common::SelectedObject selectedBitmap(dc, rendering.dib.bitmap.get());
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(255, 255, 255));
-    // Aligned by the text output itself, which knows the width of the shaped glyphs; a
-    // width measured beforehand counts the characters unjoined.
-    SetTextAlign(dc, TA_RIGHT | TA_TOP | TA_RTLREADING);
-    ExtTextOutW(dc, rendering.width, 0, ETO_RTLREADING, nullptr, text.c_str(), static_cast<UINT>(text.size()),
-                nullptr);
+    drawCoverage(dc, text, rendering.width, 0);
     GdiFlush();
     return rendering;
 }
@@ -145,12 +149,8 @@ std::unique_ptr<Gdiplus::Bitmap> renderRightToLeftLines(const std::vector<std::w
     }
     {
         const common::SelectedObject selectedBitmap(dc.get(), dib.bitmap.get());
-        SetBkMode(dc.get(), TRANSPARENT);
-        SetTextColor(dc.get(), RGB(255, 255, 255));
-        SetTextAlign(dc.get(), TA_RIGHT | TA_TOP | TA_RTLREADING);
         for (size_t index = 0; index < lines.size(); ++index) {
-            ExtTextOutW(dc.get(), width, static_cast<int>(index) * lineHeight, ETO_RTLREADING, nullptr,
-                        lines[index].c_str(), static_cast<UINT>(lines[index].size()), nullptr);
+            drawCoverage(dc.get(), lines[index], width, static_cast<int>(index) * lineHeight);
         }
         GdiFlush();
     }
