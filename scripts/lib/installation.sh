@@ -97,8 +97,18 @@ plant_msi_installation() {
     cp "$exe" "$folder/TalvoUninstaller.exe"
 }
 
-talvo_registry_has_key() { wine reg query "HKCU\\$1" </dev/null >/dev/null 2>&1; }
-talvo_registry_has_value() { wine reg query "HKCU\\$1" /v "$2" </dev/null >/dev/null 2>&1; }
+# reg's answer: found, or told missing. Under load Wine has, rarely, ended a reg before it
+# answered at all; such a query is asked again rather than read as "missing".
+talvo_reg_query() {
+    local output attempt
+    for attempt in 1 2 3; do
+        output="$(wine reg query "$@" </dev/null 2>&1)" && return 0
+        case "$output" in *"nable to find"*) return 1 ;; esac
+    done
+    return 1
+}
+talvo_registry_has_key() { talvo_reg_query "HKCU\\$1"; }
+talvo_registry_has_value() { talvo_reg_query "HKCU\\$1" /v "$2"; }
 
 # Lists which processes of the given names run in this prefix: Wine shows a Windows process
 # under its program path, and the process carries the prefix in its environment.
