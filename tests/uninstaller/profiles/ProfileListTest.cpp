@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,13 +47,16 @@ TEST(ProfileListTest, OnlyUsersWithAnExistingFolderAreListed) {
     std::vector<profiles::ProfileEntry> listed = profiles::listUserProfiles(HKEY_LOCAL_MACHINE);
     std::sort(listed.begin(), listed.end(), [](const auto& first, const auto& second) { return first.sid < second.sid; });
 
-    ASSERT_EQ(listed.size(), 3u);
-    EXPECT_EQ(listed[0].sid, L"S-1-5-21-1-2-3-1001");
-    EXPECT_EQ(toNarrow(listed[0].profileFolder), toNarrow(users.child(L"ann")));
-    EXPECT_EQ(listed[1].sid, L"S-1-5-21-1-2-3-1002");
-    EXPECT_EQ(toNarrow(listed[1].profileFolder), toNarrow(users.child(L"bob")));
-    EXPECT_EQ(listed[2].sid, L"S-1-12-1-11-22-33-44");
-    EXPECT_EQ(toNarrow(listed[2].profileFolder), toNarrow(users.child(L"frida")));
+    const std::vector<std::pair<std::wstring, std::wstring>> expected{
+        {L"S-1-12-1-11-22-33-44", users.child(L"frida")},
+        {L"S-1-5-21-1-2-3-1001", users.child(L"ann")},
+        {L"S-1-5-21-1-2-3-1002", users.child(L"bob")},
+    };
+    ASSERT_EQ(listed.size(), expected.size());
+    for (size_t index = 0; index < expected.size(); ++index) {
+        EXPECT_EQ(toNarrow(listed[index].sid), toNarrow(expected[index].first));
+        EXPECT_EQ(toNarrow(listed[index].profileFolder), toNarrow(expected[index].second));
+    }
 }
 
 TEST(ProfileListTest, AMachineWithoutAProfileListHasNoProfiles) {
