@@ -1,6 +1,7 @@
 #include "uninstaller/profiles/ProfileFolderOpening.h"
 
 #include "FileUtils/HandleAccess.h"
+#include "FileUtils/RemovalPlan.h"
 #include "common/StringUtils.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UnixLinks.h"
@@ -55,6 +56,28 @@ TEST_F(ProfileFolderOpeningTest, AFolderLinkOnTheWayIsReportedAndNotEntered) {
         EXPECT_FALSE(opened.folder);
         EXPECT_EQ(toNarrow(opened.link), toNarrow(profile + L"\\AppData\\Local\\Programs"));
     }
+}
+
+TEST_F(ProfileFolderOpeningTest, ATreePlannedFromTheHeldFolderStaysThereWhenItsPathIsSwappedForALink) {
+    const std::wstring local = profile + L"\\AppData\\Local";
+    testing_support::writeTextFile(local + L"\\Programs\\Brant Ember\\client.exe", "client");
+    profiles::OpenedFolder opened = openFolderBelowProfile(profile, local + L"\\Programs");
+    ASSERT_EQ(opened.result, FolderOpening::Opened);
+
+    // The user swaps the folder for a link to elsewhere between the check and the removal.
+    ASSERT_TRUE(MoveFileW((local + L"\\Programs").c_str(), (local + L"\\Programs.old").c_str()));
+    ASSERT_TRUE(testing_support::createUnixSymlink(local, L"../../../../Windows", L"Programs"));
+
+    const handle_access::RemovalPlan plan = handle_access::planTreeRemovalIn(std::move(opened.folder), L"Brant Ember");
+
+    ASSERT_EQ(plan.error, static_cast<DWORD>(ERROR_SUCCESS));
+    // Nothing of the link's target is planned. Windows names the held folder by its new name
+    // and the plan stays in it; Wine keeps the old name, which now leads through the link, so
+    // the tree is left as leading elsewhere.
+    for (const handle_access::PlannedEntry& file : plan.files) {
+        EXPECT_EQ(file.name, L"client.exe");
+    }
+    EXPECT_EQ(plan.files.size() + plan.elsewhere.size(), 1u);
 }
 
 TEST_F(ProfileFolderOpeningTest, WhatCannotBeOpenedSaysWhy) {

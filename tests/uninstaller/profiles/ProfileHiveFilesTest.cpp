@@ -57,6 +57,8 @@ TEST_F(ProfileHiveFilesTest, ASignedOutUsersHivesAreLoadedChangedAndUnloaded) {
         EXPECT_FALSE(keyExists(HKEY_USERS, userName + L"\\Software\\Brant\\Ember"));
         EXPECT_FALSE(keyExists(HKEY_USERS, classesName + L"\\talvo"));
     }
+    // Wine, as Windows, refuses to unload a hive that has open keys: gone means the profile's
+    // keys were closed before its hives were unloaded.
     EXPECT_FALSE(isLoadedUnderUsers(userName));
     EXPECT_FALSE(isLoadedUnderUsers(classesName));
 }
