@@ -82,14 +82,24 @@ RemovalPlan planTreeRemoval(const std::wstring& path) {
 
     DWORD error = ERROR_SUCCESS;
     common::UniqueHandle container = openFolderByPath(parentPath, error);
+    if (!container) {
+        plan.missing = isMissing(error);
+        plan.error = plan.missing ? ERROR_SUCCESS : error;
+        return plan;
+    }
+    return planTreeRemovalIn(std::move(container), name);
+}
+
+RemovalPlan planTreeRemovalIn(common::UniqueHandle container, const std::wstring& name) {
+    RemovalPlan plan;
     std::wstring containerPath = container ? finalPathOf(container.get()) : std::wstring();
     if (containerPath.empty()) {
-        plan.missing = !container && isMissing(error);
-        plan.error = plan.missing ? ERROR_SUCCESS : (container ? GetLastError() : error);
+        plan.error = container ? GetLastError() : ERROR_INVALID_HANDLE;
         return plan;
     }
     plan.folders.push_back({std::move(container), std::move(containerPath)});
 
+    DWORD error = ERROR_SUCCESS;
     common::UniqueHandle root = openEntry(plan.folders[0].handle.get(), name, EntryKind::Either, error);
     if (!root) {
         plan.missing = isMissing(error);

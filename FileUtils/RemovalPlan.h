@@ -46,6 +46,10 @@ struct RemovalPlan {
 // (a drive root) is refused with ERROR_INVALID_PARAMETER.
 RemovalPlan planTreeRemoval(const std::wstring& path);
 
+// The same for the entry `name` of a folder the caller holds open (and has checked), so that
+// no name above the tree is looked up again. An empty handle gives ERROR_INVALID_HANDLE.
+RemovalPlan planTreeRemovalIn(common::UniqueHandle container, const std::wstring& name);
+
 // Opens a planned file or link relative to its held folder, and only when the handle is where
 // its name says: under Wine a Unix link to a file shows as a plain file whose handle is its
 // target. ERROR_SUCCESS, the failure to open, or kErrorHandleElsewhere for an entry
