@@ -193,6 +193,39 @@ TEST(LongestLanguagesChild, BothDialogsShowEveryText) {
                                 pressKey(VK_ESCAPE);
                             }});
         EXPECT_EQ(progress->DoModal(nullptr), IDOK);
+
+        auto incomplete = std::make_shared<UninstallDialog>();
+        incomplete->postProgress(80);
+        incomplete->postIncomplete();
+        ModalScript incompleteScript(
+            [&incomplete] { return incomplete->hwnd(); },
+            {[&] {
+                using namespace dialogtest;
+                const HWND dialog = incomplete->hwnd();
+                const int dpi = DpiUtils::getDpiForWindow(dialog);
+                const RECT tryAgain = inClient(dialog, incomplete->tryAgainButtonWindow());
+                const RECT close = inClient(dialog, incomplete->closeButtonWindow());
+                if (longest) {
+                    EXPECT_GE(tryAgain.left, DpiUtils::scale(18, dpi)) << language;
+                }
+                EXPECT_EQ(close.left - tryAgain.right, DpiUtils::scale(8, dpi)) << language;
+                EXPECT_GE(widthOf(tryAgain),
+                          static_cast<int>(shownCaptionWidth(text("TryAgainButtonText"), DpiUtils::scale(16, dpi))))
+                    << language;
+                EXPECT_GE(widthOf(close),
+                          static_cast<int>(shownCaptionWidth(text("CloseButtonText"), DpiUtils::scale(16, dpi))))
+                    << language;
+                // The status line and the details stay clear of the illustration and the buttons.
+                const RECT details = inClient(dialog, incomplete->detailsLabelWindow());
+                EXPECT_GE(inClient(dialog, incomplete->statusLabelWindow()).top, DpiUtils::scale(132, dpi)) << language;
+                EXPECT_TRUE(onlyButtonsAtTheirHeight(dialog, seenInWindow(dialog, incomplete->tryAgainButtonWindow()),
+                                                     seenInWindow(dialog, incomplete->closeButtonWindow()), dpi))
+                    << language << ": the details run down to the buttons";
+                EXPECT_LT(details.top, tryAgain.top) << language;
+                saveScreenshot(dialog, L"longest-" + wide(language) + L"-incomplete-" + std::to_wstring(dpi));
+                pressKey(VK_ESCAPE);
+            }});
+        EXPECT_EQ(incomplete->DoModal(nullptr), IDCANCEL);
     }
     LocalizationEngine::instance().initialize();
 }
