@@ -34,6 +34,10 @@ constexpr int percentTopAt96 = 210;
 // move up from the status line's place when they need more room.
 constexpr int incompleteTextsBottomAt96 = 206;
 constexpr int detailsGapAt96 = 6;
+// Texts that reach up to the illustration make it smaller, down to this size; below it, it
+// gives way to them altogether.
+constexpr int smallestArtworkAt96 = 48;
+constexpr int artworkGapAt96 = 8;
 constexpr SIZE twoButtonSizeAt96{70, 32};
 constexpr int buttonGapAt96 = 8;
 constexpr int buttonMarginAt96 = 20;
@@ -186,6 +190,9 @@ void UninstallDialog::layOut(int dpi) {
     dialogRect = RECT{0, 0, DpiUtils::scale(dialogSizeAt96.cx, dpi), DpiUtils::scale(dialogSizeAt96.cy, dpi)};
     fontSizes = makeFontSizes(dpi);
     imageRect = DpiUtils::scaleRect(imageRectAt96, dpi);
+    artworkRect = imageRect;
+    smallestArtwork = DpiUtils::scale(smallestArtworkAt96, dpi);
+    artworkGap = DpiUtils::scale(artworkGapAt96, dpi);
     statusRect = LabelPlacement{DpiUtils::scale(labelLeftAt96, dpi), DpiUtils::scale(statusTopAt96, dpi),
                                 DpiUtils::scale(labelRightAt96, dpi)};
     percentRect = LabelPlacement{DpiUtils::scale(labelLeftAt96, dpi), DpiUtils::scale(percentTopAt96, dpi),
@@ -426,8 +433,10 @@ void UninstallDialog::renderBackgroundLayer(const RECT& client, bool finished) {
     if (look.drawGlow) {
         drawImageInto(graphics, (finished ? finishedGlow : progressGlow).get(), wholeClient);
     }
-    drawArtwork(graphics, (finished ? finishedImage : progressImage).get(), onScreen(imageRect, client),
-                look.artworkColor);
+    if (artworkRect.right > artworkRect.left) {
+        drawArtwork(graphics, (finished ? finishedImage : progressImage).get(), onScreen(artworkRect, client),
+                    look.artworkColor);
+    }
 
     const auto titleFont = createUiFont(fontSizes.extraSmall, Gdiplus::FontStyleRegular);
     Gdiplus::SolidBrush titleBrush{Gdiplus::Color(look.titleText)};
@@ -558,6 +567,12 @@ void UninstallDialog::placeIncompleteTexts() {
     const int top = std::min<int>(statusRect.top, incompleteTextsBottom - blockHeight);
     moveLabelTo(*statusLabel, top);
     moveLabelTo(*detailsLabel, top + statusLabel->height + detailsGap);
+    // The illustration keeps its top and its centre and ends a gap above the texts.
+    const int room = std::min<int>(imageRect.bottom, top - artworkGap) - imageRect.top;
+    const int side = room >= smallestArtwork ? room : 0;
+    const int left = (imageRect.left + imageRect.right - side) / 2;
+    artworkRect = RECT{left, imageRect.top, left + side, imageRect.top + side};
+    backgroundLayer.reset();
 }
 
 void UninstallDialog::tryAgain() {
@@ -567,6 +582,8 @@ void UninstallDialog::tryAgain() {
     stage = Stage::Running;
     statusLabel->setText(text("UninstallingText"), {});
     moveLabelTo(*statusLabel, statusRect.top);
+    artworkRect = imageRect;
+    backgroundLayer.reset();
     progressBar->setValue(0);
     percentLabel->setText(percentText(0), {});
     screenReader->setValue(progressBar->hwnd(), percentText(0));

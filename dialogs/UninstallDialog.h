@@ -126,6 +126,9 @@ private:
     RECT focusMarkRect{};  // around the bar, a gap away from it
     int focusMarkWidth = 2;
     RECT imageRect{};
+    RECT artworkRect{};  // where the illustration is drawn now: the image's place or less
+    int smallestArtwork = 48;
+    int artworkGap = 8;
     std::wstring titleText;
     Stage stage = Stage::Running;
     std::function<void()> tryAgainAction;

@@ -215,9 +215,9 @@ TEST(LongestLanguagesChild, BothDialogsShowEveryText) {
                 EXPECT_GE(widthOf(close),
                           static_cast<int>(shownCaptionWidth(text("CloseButtonText"), DpiUtils::scale(16, dpi))))
                     << language;
-                // The status line and the details stay clear of the illustration and the buttons.
+                // The status line and the details stay below the title and above the buttons.
                 const RECT details = inClient(dialog, incomplete->detailsLabelWindow());
-                EXPECT_GE(inClient(dialog, incomplete->statusLabelWindow()).top, DpiUtils::scale(132, dpi)) << language;
+                EXPECT_GE(inClient(dialog, incomplete->statusLabelWindow()).top, DpiUtils::scale(32, dpi)) << language;
                 EXPECT_TRUE(onlyButtonsAtTheirHeight(dialog, seenInWindow(dialog, incomplete->tryAgainButtonWindow()),
                                                      seenInWindow(dialog, incomplete->closeButtonWindow()), dpi))
                     << language << ": the details run down to the buttons";

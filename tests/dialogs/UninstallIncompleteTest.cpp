@@ -127,35 +127,26 @@ TEST_F(UninstallIncompleteTest, NamesTryAgainAfterWhatHappenedAndCloseByItself) 
 
 struct KeyCase {
     const char* name;
-    std::function<void(UninstallIncompleteTest&, HWND dialog)> keys;
+    // One step each, so that each key is handled before the next is pressed.
+    std::vector<std::function<void(HWND dialog)>> keys;
     bool runsAgain;
 };
 
 void PrintTo(const KeyCase& keyCase, std::ostream* out) { *out << keyCase.name; }
 
+void pressTab(HWND) { dialogtest::pressKey(VK_TAB); }
+
 const KeyCase keyCases[] = {
-    {"ReturnOnTryAgain", [](UninstallIncompleteTest&, HWND) { dialogtest::pressKey(VK_RETURN); }, true},
-    {"SpaceOnTryAgain", [](UninstallIncompleteTest&, HWND) { dialogtest::pressKey(VK_SPACE); }, true},
-    {"ReturnOnClose",
-     [](UninstallIncompleteTest&, HWND) {
-         dialogtest::pressKey(VK_TAB);
-         dialogtest::pressKey(VK_RETURN);
-     },
-     false},
-    {"SpaceOnClose",
-     [](UninstallIncompleteTest&, HWND) {
-         dialogtest::pressKey(VK_TAB);
-         dialogtest::pressKey(VK_SPACE);
-     },
-     false},
-    {"EscapeOnTryAgain", [](UninstallIncompleteTest&, HWND) { dialogtest::pressKey(VK_ESCAPE); }, false},
-    {"EscapeOnTheDialog", [](UninstallIncompleteTest&, HWND dialog) { dialogtest::pressKeyOn(dialog, VK_ESCAPE); },
-     false},
-    {"AltF4", [](UninstallIncompleteTest&, HWND) { PostMessageW(GetFocus(), WM_SYSKEYDOWN, VK_F4, 0x20000001); },
-     false},
-    {"SystemMenuClose", [](UninstallIncompleteTest&, HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); },
-     false},
-    {"CloseMessage", [](UninstallIncompleteTest&, HWND dialog) { PostMessageW(dialog, WM_CLOSE, 0, 0); }, false},
+    {"ReturnOnTryAgain", {[](HWND) { dialogtest::pressKey(VK_RETURN); }}, true},
+    {"SpaceOnTryAgain", {[](HWND) { dialogtest::pressKey(VK_SPACE); }}, true},
+    {"ReturnOnClose", {pressTab, [](HWND) { dialogtest::pressKey(VK_RETURN); }}, false},
+    {"SpaceOnClose", {pressTab, [](HWND) { dialogtest::pressKey(VK_SPACE); }}, false},
+    {"EscapeOnTryAgain", {[](HWND) { dialogtest::pressKey(VK_ESCAPE); }}, false},
+    {"EscapeOnClose", {pressTab, [](HWND) { dialogtest::pressKey(VK_ESCAPE); }}, false},
+    {"EscapeOnTheDialog", {[](HWND dialog) { dialogtest::pressKeyOn(dialog, VK_ESCAPE); }}, false},
+    {"AltF4", {[](HWND) { PostMessageW(GetFocus(), WM_SYSKEYDOWN, VK_F4, 0x20000001); }}, false},
+    {"SystemMenuClose", {[](HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }}, false},
+    {"CloseMessage", {[](HWND dialog) { PostMessageW(dialog, WM_CLOSE, 0, 0); }}, false},
 };
 
 class UninstallIncompleteKeys : public UninstallIncompleteTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -163,16 +154,16 @@ class UninstallIncompleteKeys : public UninstallIncompleteTest, public ::testing
 // Try again starts the steps once more and keeps the dialog; every other way ends it unfinished.
 TEST_P(UninstallIncompleteKeys, EitherRunAgainOrEndUnfinished) {
     bool ranAgainInPlace = false;
-    const INT_PTR result = run({
-        [this] { endIncomplete(); },
-        [this] { GetParam().keys(*this, dialog->hwnd()); },
-        [this, &ranAgainInPlace] {
-            ranAgainInPlace = IsWindow(dialog->hwnd()) && !isIncomplete() &&
-                              GetFocus() == dialog->progressBarWindow();
-            reportFromWorker([](UninstallDialog& view) { view.postFinished(); });
-        },
-        [] { dialogtest::pressKey(VK_ESCAPE); },
+    std::vector<Step> steps{[this] { endIncomplete(); }};
+    for (const auto& key : GetParam().keys) {
+        steps.push_back([this, key] { key(dialog->hwnd()); });
+    }
+    steps.push_back([this, &ranAgainInPlace] {
+        ranAgainInPlace = IsWindow(dialog->hwnd()) && !isIncomplete() && GetFocus() == dialog->progressBarWindow();
+        reportFromWorker([](UninstallDialog& view) { view.postFinished(); });
     });
+    steps.push_back([] { dialogtest::pressKey(VK_ESCAPE); });
+    const INT_PTR result = run(steps);
     EXPECT_EQ(tryAgainCount, GetParam().runsAgain ? 1 : 0);
     EXPECT_EQ(ranAgainInPlace, GetParam().runsAgain);
     EXPECT_EQ(result, GetParam().runsAgain ? IDOK : IDCANCEL);
@@ -402,6 +393,21 @@ TEST_P(UninstallIncompleteRightToLeft, IsMirroredAndKeepsItsFocusOrder) {
                             EXPECT_LT(close.left - window.left, widthOf(window) / 2);
                             const RECT details = windowRect(dialog->detailsLabelWindow());
                             EXPECT_GT(details.right - window.left, widthOf(window) - 30);
+                            // The illustration (bright blue and violet strokes) ends above the texts.
+                            const auto picture = captureClient(dialog->hwnd());
+                            const int statusTop = rectInParent(dialog->statusLabelWindow()).top;
+                            int lowestArtworkRow = -1;
+                            for (int y = 0; y < statusTop + 30; ++y) {
+                                for (int x = 0; x < clientRect(dialog->hwnd()).right; ++x) {
+                                    const COLORREF pixel = pixelAt(*picture, x, y);
+                                    if (GetBValue(pixel) > 150 && GetBValue(pixel) > GetRValue(pixel) + 40 &&
+                                        GetBValue(pixel) > GetGValue(pixel) + 40) {
+                                        lowestArtworkRow = y;
+                                    }
+                                }
+                            }
+                            EXPECT_GT(lowestArtworkRow, 0) << "the illustration is drawn";
+                            EXPECT_LT(lowestArtworkRow, statusTop);
                             const std::string language = GetParam();
                             saveScreenshot(dialog->hwnd(), L"progress-incomplete-" +
                                                                std::wstring(language.begin(), language.end()));

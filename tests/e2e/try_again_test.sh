@@ -34,9 +34,9 @@ still_running() { kill -0 "$E2E_PID" 2>/dev/null; }
 kept_for_a_later_run() {
     [ -e "$exe" ] && [ -e "$held" ] && talvo_registry_has_key "$uninstall_entry"
 }
-# The rows of a screenshot (at 96 DPI, the frame included) where the buttons sit: Try again is
+# Points of a screenshot at 96 DPI inside the two buttons, above their captions: Try again is
 # the light, filled one; Close is drawn on the dark background.
-button_row=236
+button_row=223
 
 # First start: the run ends incomplete, and Close ends the program with everything kept.
 mark_log
@@ -53,9 +53,9 @@ screenshot_window "$progress" "$shot"
 check "the program waits in the incomplete state instead of ending" still_running
 check "the log names the held file" log_has '<Warn> .*Left behind: .*\\BrantEmber\\app\\held\.dat$'
 check "the log never says the run finished" test "$(endings onUninstallFinished)" = 0
-tryagain_colour="$(pixel_colour "$shot" 300 "$button_row")"
-close_colour="$(pixel_colour "$shot" 385 "$button_row")"
-echo "  Try again at (300, $button_row): #$tryagain_colour; Close at (385, $button_row): #$close_colour"
+tryagain_colour="$(pixel_colour "$shot" 278 "$button_row")"
+close_colour="$(pixel_colour "$shot" 362 "$button_row")"
+echo "  Try again at (278, $button_row): #$tryagain_colour; Close at (362, $button_row): #$close_colour"
 check "Try again is the light, filled button" test "$tryagain_colour" = "F9F9F9"
 check "Close is drawn on the dark background" test "$close_colour" != "F9F9F9"
 send_key "$progress" Escape
