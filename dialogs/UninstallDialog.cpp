@@ -30,6 +30,17 @@ constexpr int labelLeftAt96 = 18;
 constexpr int labelRightAt96 = 398;
 constexpr int statusTopAt96 = 160;
 constexpr int percentTopAt96 = 210;
+// The status and the details of an incomplete run end this far above the buttons' row; they
+// move up from the status line's place when they need more room.
+constexpr int incompleteTextsBottomAt96 = 206;
+constexpr int detailsGapAt96 = 6;
+// Texts that reach up to the illustration make it smaller, down to this size; below it, it
+// gives way to them altogether.
+constexpr int smallestArtworkAt96 = 48;
+constexpr int artworkGapAt96 = 8;
+constexpr SIZE twoButtonSizeAt96{70, 32};
+constexpr int buttonGapAt96 = 8;
+constexpr int buttonMarginAt96 = 20;
 constexpr RECT progressRectAt96{20, 244, 386, 248};
 constexpr RECT imageRectAt96{260, 32, 360, 132};
 
@@ -71,6 +82,20 @@ std::wstring replaced(std::wstring text, const std::wstring& placeholder, const 
 // The window's own visibility, whether or not its dialog is shown yet.
 bool isShown(HWND window) { return (GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
+void showOrHide(HWND window, bool shown) { ShowWindow(window, shown ? SW_SHOW : SW_HIDE); }
+
+// A label's new top; its window follows, so that screen readers find it where it is drawn.
+void moveLabelTo(webinstaller::Label& label, int top) {
+    label.y = top;
+    SetWindowPos(label.hwnd(), nullptr, label.x, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::wstring buttonName(std::vector<std::wstring> parts) {
+    parts.push_back(text("ControlTypeButton"));
+    parts.push_back(text("ButtonAccDescription"));
+    return joinStrings(parts, L",");
+}
+
 void drawImageInto(Gdiplus::Graphics& graphics, Gdiplus::Image* image, const RECT& rect) {
     if (image != nullptr) {
         graphics.DrawImage(image, static_cast<INT>(rect.left), static_cast<INT>(rect.top),
@@ -88,6 +113,7 @@ windowing::MessageMap<UninstallDialog> UninstallDialog::messageMap() {
         {WM_CLOSE, &UninstallDialog::onClose},
         {WM_UNINSTALL_PROGRESS, &UninstallDialog::onProgressMessage},
         {WM_UNINSTALL_FINISHED, &UninstallDialog::onFinishedMessage},
+        {WM_UNINSTALL_INCOMPLETE, &UninstallDialog::onIncompleteMessage},
     };
     return windowing::MessageMap<UninstallDialog>(entries,
                                                   &windowing::chained<DialogFrame<UninstallDialog>, UninstallDialog>);
@@ -103,6 +129,10 @@ void UninstallDialog::postProgress(int percent) {
 
 void UninstallDialog::postFinished() { notifications.post(WM_UNINSTALL_FINISHED, 0); }
 
+void UninstallDialog::postIncomplete() { notifications.post(WM_UNINSTALL_INCOMPLETE, 0); }
+
+void UninstallDialog::setTryAgainAction(std::function<void()> action) { tryAgainAction = std::move(action); }
+
 std::wstring UninstallDialog::statusText() const { return statusLabel ? statusLabel->getText() : std::wstring(); }
 
 std::wstring UninstallDialog::percentageText() const {
@@ -112,6 +142,16 @@ std::wstring UninstallDialog::percentageText() const {
 HWND UninstallDialog::progressBarWindow() const { return progressBar ? progressBar->hwnd() : nullptr; }
 
 HWND UninstallDialog::doneButtonWindow() const { return doneButton ? doneButton->hwnd() : nullptr; }
+
+std::wstring UninstallDialog::detailsText() const { return detailsLabel ? detailsLabel->getText() : std::wstring(); }
+
+HWND UninstallDialog::statusLabelWindow() const { return statusLabel ? statusLabel->hwnd() : nullptr; }
+
+HWND UninstallDialog::detailsLabelWindow() const { return detailsLabel ? detailsLabel->hwnd() : nullptr; }
+
+HWND UninstallDialog::tryAgainButtonWindow() const { return tryAgainButton ? tryAgainButton->hwnd() : nullptr; }
+
+HWND UninstallDialog::closeButtonWindow() const { return closeButton ? closeButton->hwnd() : nullptr; }
 
 LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     DpiUtils::disableDialogDpiScaling(hwnd());
@@ -138,6 +178,8 @@ LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
             showProgress(static_cast<int>(notification.wParam));
         } else if (notification.message == WM_UNINSTALL_FINISHED) {
             showFinished();
+        } else if (notification.message == WM_UNINSTALL_INCOMPLETE) {
+            showIncomplete();
         }
     }
     return 0;
@@ -148,11 +190,16 @@ void UninstallDialog::layOut(int dpi) {
     dialogRect = RECT{0, 0, DpiUtils::scale(dialogSizeAt96.cx, dpi), DpiUtils::scale(dialogSizeAt96.cy, dpi)};
     fontSizes = makeFontSizes(dpi);
     imageRect = DpiUtils::scaleRect(imageRectAt96, dpi);
+    artworkRect = imageRect;
+    smallestArtwork = DpiUtils::scale(smallestArtworkAt96, dpi);
+    artworkGap = DpiUtils::scale(artworkGapAt96, dpi);
     statusRect = LabelPlacement{DpiUtils::scale(labelLeftAt96, dpi), DpiUtils::scale(statusTopAt96, dpi),
                                 DpiUtils::scale(labelRightAt96, dpi)};
     percentRect = LabelPlacement{DpiUtils::scale(labelLeftAt96, dpi), DpiUtils::scale(percentTopAt96, dpi),
                                  DpiUtils::scale(labelRightAt96, dpi)};
     progressRect = DpiUtils::scaleRect(progressRectAt96, dpi);
+    incompleteTextsBottom = DpiUtils::scale(incompleteTextsBottomAt96, dpi);
+    detailsGap = DpiUtils::scale(detailsGapAt96, dpi);
     const int gap = DpiUtils::scale(3, dpi);
     focusMarkRect = RECT{progressRect.left - gap, progressRect.top - gap, progressRect.right + gap,
                          progressRect.bottom + gap};
@@ -187,8 +234,49 @@ void UninstallDialog::createControls(int dpi) {
     doneButton->drawBorder = true;
     ShowWindow(doneButton->hwnd(), SW_HIDE);
     doneButton->setCallbacks([this] { EndDialog(IDOK); }, [](int) {});
-    // Exactly one of the two is shown at any time.
-    focusCycle.replaceTargets({progressBar->hwnd(), doneButton->hwnd()});
+    createIncompleteControls(dpi);
+    // Only the controls of the current stage are shown: the bar, Done, or Try again and Close.
+    focusCycle.replaceTargets({progressBar->hwnd(), doneButton->hwnd(), tryAgainButton->hwnd(), closeButton->hwnd()});
+}
+
+void UninstallDialog::createIncompleteControls(int dpi) {
+    detailsLabel = std::make_shared<webinstaller::Label>(hwnd(), text("UninstallIncompleteDetails"), fontSizes.small,
+                                                         statusRect.left, statusRect.top,
+                                                         statusRect.right - statusRect.left,
+                                                         SecondaryColors.labelText, dpi, false);
+    ShowWindow(detailsLabel->hwnd(), SW_HIDE);
+
+    const SIZE buttonSize{DpiUtils::scale(twoButtonSizeAt96.cx, dpi), DpiUtils::scale(twoButtonSizeAt96.cy, dpi)};
+    const int margin = DpiUtils::scale(buttonMarginAt96, dpi);
+    const int gap = DpiUtils::scale(buttonGapAt96, dpi);
+    closeButton = std::make_shared<webinstaller::Button>(hwnd(), text("CloseButtonText"), fontSizes.medium,
+                                                         SecondaryColors, buttonSize.cx, buttonSize.cy, dpi, false);
+    closeButton->marginRight = margin;
+    closeButton->marginBottom = margin;
+    closeButton->anchorRight = true;
+    closeButton->anchorBottom = true;
+    closeButton->autoWidth = true;
+    closeButton->drawBorder = true;
+    ShowWindow(closeButton->hwnd(), SW_HIDE);
+
+    tryAgainButton = std::make_shared<webinstaller::Button>(hwnd(), text("TryAgainButtonText"), fontSizes.medium,
+                                                            PrimaryColors, buttonSize.cx, buttonSize.cy, dpi, false);
+    tryAgainButton->marginRight = closeButton->width + margin + gap;
+    tryAgainButton->marginBottom = margin;
+    tryAgainButton->anchorRight = true;
+    tryAgainButton->anchorBottom = true;
+    tryAgainButton->autoWidth = true;
+    tryAgainButton->drawBorder = true;
+    ShowWindow(tryAgainButton->hwnd(), SW_HIDE);
+
+    // Closing keeps the program and the uninstall entry: the run ends without finishing.
+    closeButton->setCallbacks([this] { EndDialog(IDCANCEL); },
+                              [this, margin, gap](int newWidth) {
+                                  // Try again keeps its gap to Close, whichever of the two painted first.
+                                  tryAgainButton->marginRight = newWidth + margin + gap;
+                                  tryAgainButton->invalidate();
+                              });
+    tryAgainButton->setCallbacks([this] { tryAgain(); }, [](int) {});
 }
 
 void UninstallDialog::annotate() {
@@ -209,13 +297,15 @@ void UninstallDialog::destroyControls() {
     statusLabel->DestroyWindow();
     doneButton->DestroyWindow();
     progressBar->DestroyWindow();
+    detailsLabel->DestroyWindow();
+    tryAgainButton->DestroyWindow();
+    closeButton->DestroyWindow();
 }
 
 void UninstallDialog::applyDpi(int dpi) {
     // The controls are made anew at the new scale before the old ones go, so that the focus
     // moves from an old control straight to its successor and never rests on the dialog; the
     // new ones take over what the old ones showed and their place in the focus order.
-    const bool finished = isFinished();
     focusCycle.follow(GetFocus());
     const bool focused = focusIsInside();
     const std::wstring status = statusLabel->getText();
@@ -224,10 +314,12 @@ void UninstallDialog::applyDpi(int dpi) {
     const std::wstring statusName = windowText(statusLabel->hwnd());
     const std::wstring barName = windowText(progressBar->hwnd());
     const std::wstring doneName = windowText(doneButton->hwnd());
+    const std::wstring tryAgainName = windowText(tryAgainButton->hwnd());
     // Annotations are cleared while their windows still exist.
     screenReader.reset();
     const auto retired = std::make_tuple(std::move(percentLabel), std::move(statusLabel), std::move(doneButton),
-                                         std::move(progressBar));
+                                         std::move(progressBar), std::move(detailsLabel), std::move(tryAgainButton),
+                                         std::move(closeButton));
 
     layOut(dpi);
     createControls(dpi);
@@ -238,11 +330,12 @@ void UninstallDialog::applyDpi(int dpi) {
     SetWindowTextW(statusLabel->hwnd(), statusName.c_str());
     SetWindowTextW(progressBar->hwnd(), barName.c_str());
     SetWindowTextW(doneButton->hwnd(), doneName.c_str());
-    if (finished) {
-        ShowWindow(doneButton->hwnd(), SW_SHOW);
-        ShowWindow(progressBar->hwnd(), SW_HIDE);
-        ShowWindow(percentLabel->hwnd(), SW_HIDE);
+    SetWindowTextW(tryAgainButton->hwnd(), tryAgainName.c_str());
+    setCloseButtonName();
+    if (stage == Stage::Incomplete) {
+        placeIncompleteTexts();
     }
+    showControlsOfStage();
     annotate();
     if (focused) {
         focusCycle.focusCurrent();
@@ -269,6 +362,9 @@ void UninstallDialog::applyLook() {
     percentLabel->setTextColor(look.accentText);
     progressBar->setColors(look.barFill, look.barTrack, look.barTrackOutline);
     doneButton->setLook(look.primaryButton);
+    detailsLabel->setTextColor(look.bodyText);
+    tryAgainButton->setLook(look.primaryButton);
+    closeButton->setLook(look.secondaryButton);
 }
 
 void UninstallDialog::setAccessibleNames() {
@@ -279,6 +375,15 @@ void UninstallDialog::setAccessibleNames() {
                                                     text("ControlTypeButton"), text("ButtonAccDescription")},
                                                    L",")
                                            .c_str());
+    // Try again is focused first, so its name reads what happened and what to do.
+    SetWindowTextW(tryAgainButton->hwnd(), buttonName({text("UninstallIncompleteText"),
+                                                       text("UninstallIncompleteDetails"), text("TryAgainButtonText")})
+                                               .c_str());
+    setCloseButtonName();
+}
+
+void UninstallDialog::setCloseButtonName() {
+    SetWindowTextW(closeButton->hwnd(), buttonName({text("CloseButtonText")}).c_str());
 }
 
 LRESULT UninstallDialog::onDestroy(UINT, WPARAM, LPARAM, bool&) {
@@ -287,7 +392,7 @@ LRESULT UninstallDialog::onDestroy(UINT, WPARAM, LPARAM, bool&) {
     return 0;
 }
 
-bool UninstallDialog::isFinished() const { return isShown(doneButton->hwnd()); }
+bool UninstallDialog::isFinished() const { return stage == Stage::Finished; }
 
 void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& client) {
     const bool finished = isFinished();
@@ -302,6 +407,10 @@ void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& clie
 
     if (finished) {
         drawControl(graphics, *doneButton, client);
+    } else if (stage == Stage::Incomplete) {
+        drawControl(graphics, *tryAgainButton, client);
+        drawControl(graphics, *closeButton, client);
+        drawControl(graphics, *detailsLabel, client);
     }
     drawControl(graphics, *statusLabel, client);
     if (isShown(percentLabel->hwnd())) {
@@ -324,8 +433,10 @@ void UninstallDialog::renderBackgroundLayer(const RECT& client, bool finished) {
     if (look.drawGlow) {
         drawImageInto(graphics, (finished ? finishedGlow : progressGlow).get(), wholeClient);
     }
-    drawArtwork(graphics, (finished ? finishedImage : progressImage).get(), onScreen(imageRect, client),
-                look.artworkColor);
+    if (artworkRect.right > artworkRect.left) {
+        drawArtwork(graphics, (finished ? finishedImage : progressImage).get(), onScreen(artworkRect, client),
+                    look.artworkColor);
+    }
 
     const auto titleFont = createUiFont(fontSizes.extraSmall, Gdiplus::FontStyleRegular);
     Gdiplus::SolidBrush titleBrush{Gdiplus::Color(look.titleText)};
@@ -357,6 +468,8 @@ LRESULT UninstallDialog::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
     case VK_ESCAPE:
         if (isFinished()) {
             EndDialog(IDOK);
+        } else if (stage == Stage::Incomplete) {
+            EndDialog(IDCANCEL);
         }
         break;
     case VK_SPACE:
@@ -381,10 +494,12 @@ void UninstallDialog::announceProgress() {
 }
 
 LRESULT UninstallDialog::onClose(UINT, WPARAM, LPARAM, bool&) {
-    // Nothing closes the dialog while the uninstall runs; once finished, Alt+F4 and the
-    // taskbar's Close end it as Done does.
+    // Nothing closes the dialog while the uninstall runs; once it has ended, Alt+F4 and the
+    // taskbar's Close end it as Done or Close does.
     if (isFinished()) {
         EndDialog(IDOK);
+    } else if (stage == Stage::Incomplete) {
+        EndDialog(IDCANCEL);
     }
     return 0;
 }
@@ -401,6 +516,12 @@ LRESULT UninstallDialog::onFinishedMessage(UINT, WPARAM, LPARAM, bool&) {
     return 0;
 }
 
+LRESULT UninstallDialog::onIncompleteMessage(UINT, WPARAM, LPARAM, bool&) {
+    BringWindowToTop(hwnd());
+    showIncomplete();
+    return 0;
+}
+
 void UninstallDialog::showProgress(int percent) {
     const int previous = progressBar->getValue();
     progressBar->setValue(percent);
@@ -408,7 +529,7 @@ void UninstallDialog::showProgress(int percent) {
     // The label and the bar repaint their own places; the rest of the dialog stays as it is.
     percentLabel->setText(percentText(percent), {});
     // One announcement per step: a refused or repeated value tells the user nothing new.
-    if (progressBar->getValue() != previous && !isFinished()) {
+    if (progressBar->getValue() != previous && stage == Stage::Running) {
         screenReader->setValue(progressBar->hwnd(), percentText(progressBar->getValue()));
         SetWindowTextW(statusLabel->hwnd(), statusLabel->getText().c_str());
         announceLiveRegion(progressBar->hwnd(), progressAnnouncement());
@@ -416,21 +537,85 @@ void UninstallDialog::showProgress(int percent) {
 }
 
 void UninstallDialog::showFinished() {
-    if (isFinished()) {
+    if (stage != Stage::Running) {
         return;
     }
+    stage = Stage::Finished;
     statusLabel->setText(text("UninstallFinishText"), {});
     announceLiveRegion(statusLabel->hwnd(), statusLabel->getText());
-    // Done is shown and focused before the bar goes: hiding the focused bar first would pass
-    // the focus through the dialog, and a screen reader would read the dialog's name over the
-    // end of the run. An inactive dialog focuses Done once it is activated.
-    ShowWindow(doneButton->hwnd(), SW_SHOW);
-    if (focusIsInside()) {
-        focusCycle.focusTarget(doneButton->hwnd());
-    } else {
-        focusCycle.select(doneButton->hwnd());
-    }
-    ShowWindow(progressBar->hwnd(), SW_HIDE);
-    ShowWindow(percentLabel->hwnd(), SW_HIDE);
+    focusStageTarget(doneButton->hwnd());
+    showControlsOfStage();
     InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void UninstallDialog::showIncomplete() {
+    if (stage != Stage::Running) {
+        return;
+    }
+    stage = Stage::Incomplete;
+    statusLabel->setText(text("UninstallIncompleteText"), {});
+    detailsLabel->setText(text("UninstallIncompleteDetails"), {});
+    placeIncompleteTexts();
+    announceLiveRegion(statusLabel->hwnd(), joinStrings({statusLabel->getText(), detailsLabel->getText()}, L","));
+    focusStageTarget(tryAgainButton->hwnd());
+    showControlsOfStage();
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void UninstallDialog::placeIncompleteTexts() {
+    const int blockHeight = statusLabel->height + detailsGap + detailsLabel->height;
+    const int top = std::min<int>(statusRect.top, incompleteTextsBottom - blockHeight);
+    moveLabelTo(*statusLabel, top);
+    moveLabelTo(*detailsLabel, top + statusLabel->height + detailsGap);
+    // The illustration keeps its top and its centre and ends a gap above the texts.
+    const int room = std::min<int>(imageRect.bottom, top - artworkGap) - imageRect.top;
+    const int side = room >= smallestArtwork ? room : 0;
+    const int left = (imageRect.left + imageRect.right - side) / 2;
+    artworkRect = RECT{left, imageRect.top, left + side, imageRect.top + side};
+    backgroundLayer.reset();
+}
+
+void UninstallDialog::tryAgain() {
+    if (stage != Stage::Incomplete) {
+        return;
+    }
+    stage = Stage::Running;
+    statusLabel->setText(text("UninstallingText"), {});
+    moveLabelTo(*statusLabel, statusRect.top);
+    artworkRect = imageRect;
+    backgroundLayer.reset();
+    progressBar->setValue(0);
+    percentLabel->setText(percentText(0), {});
+    screenReader->setValue(progressBar->hwnd(), percentText(0));
+    setAccessibleNames();
+    announceLiveRegion(statusLabel->hwnd(), statusLabel->getText());
+    focusStageTarget(progressBar->hwnd());
+    showControlsOfStage();
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    if (tryAgainAction) {
+        tryAgainAction();
+    }
+}
+
+// The stage's first control is shown and focused before the others go: hiding the focused
+// control first would pass the focus through the dialog, and a screen reader would read the
+// dialog's name over the news. An inactive dialog focuses it once it is activated.
+void UninstallDialog::focusStageTarget(HWND target) {
+    ShowWindow(target, SW_SHOW);
+    if (focusIsInside()) {
+        focusCycle.focusTarget(target);
+    } else {
+        focusCycle.select(target);
+    }
+}
+
+void UninstallDialog::showControlsOfStage() {
+    const bool running = stage == Stage::Running;
+    const bool incomplete = stage == Stage::Incomplete;
+    showOrHide(progressBar->hwnd(), running);
+    showOrHide(percentLabel->hwnd(), running);
+    showOrHide(doneButton->hwnd(), stage == Stage::Finished);
+    showOrHide(detailsLabel->hwnd(), incomplete);
+    showOrHide(tryAgainButton->hwnd(), incomplete);
+    showOrHide(closeButton->hwnd(), incomplete);
 }

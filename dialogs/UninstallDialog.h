@@ -1,9 +1,10 @@
 #pragma once
 
 // Shown while the worker removes the installation: the status line, the percentage and a thin
-// bar over a blue glow; when the worker is done, the finished look with a Done button. It cannot
-// be closed while the uninstall runs. The worker reaches it only through postProgress and
-// postFinished, which may come before the window exists.
+// bar over a blue glow; when the worker is done, the finished look with a Done button, or, when
+// items were left behind, what to close and the Try again and Close buttons. It cannot be closed
+// while the uninstall runs. The worker reaches it only through postProgress, postFinished and
+// postIncomplete, which may come before the window exists.
 
 #include "dialogs/DialogFrame.h"
 #include "dialogs/NotificationPort.h"
@@ -19,6 +20,7 @@
 #include <windows.h>
 #include <gdiplus.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,12 +37,21 @@ public:
     // Any thread.
     void postProgress(int percent) override;
     void postFinished() override;
+    void postIncomplete() override;
+
+    // What Try again starts: a new run of the steps, reporting to this dialog. UI thread.
+    void setTryAgainAction(std::function<void()> action);
 
     // What the dialog shows while its window exists.
     std::wstring statusText() const;
     std::wstring percentageText() const;
     HWND progressBarWindow() const;
     HWND doneButtonWindow() const;
+    std::wstring detailsText() const;
+    HWND statusLabelWindow() const;
+    HWND detailsLabelWindow() const;
+    HWND tryAgainButtonWindow() const;
+    HWND closeButtonWindow() const;
 
 private:
     struct LabelPlacement {
@@ -48,6 +59,8 @@ private:
         int top;
         int right;
     };
+
+    enum class Stage { Running, Finished, Incomplete };
 
     friend class DialogFrame<UninstallDialog>;
 
@@ -57,16 +70,24 @@ private:
     LRESULT onClose(UINT, WPARAM, LPARAM, bool& handled);
     LRESULT onProgressMessage(UINT, WPARAM percent, LPARAM, bool&);
     LRESULT onFinishedMessage(UINT, WPARAM, LPARAM, bool&);
+    LRESULT onIncompleteMessage(UINT, WPARAM, LPARAM, bool&);
 
     void layOut(int dpi);
     void createControls(int dpi);
+    void createIncompleteControls(int dpi);
     void annotate();
     void destroyControls();
     void applyDpi(int dpi);
     void createArtwork();
     void setAccessibleNames();
+    void setCloseButtonName();
     void showProgress(int percent);
     void showFinished();
+    void showIncomplete();
+    void placeIncompleteTexts();
+    void tryAgain();
+    void focusStageTarget(HWND target);
+    void showControlsOfStage();
     void announceProgress();
     void drawBarFocusMark(Gdiplus::Graphics& graphics, const RECT& client);
     void renderBackgroundLayer(const RECT& client, bool finished);
@@ -80,6 +101,9 @@ private:
     std::shared_ptr<webinstaller::Label> percentLabel;
     std::shared_ptr<webinstaller::Label> statusLabel;
     std::shared_ptr<webinstaller::Button> doneButton;
+    std::shared_ptr<webinstaller::Label> detailsLabel;
+    std::shared_ptr<webinstaller::Button> tryAgainButton;
+    std::shared_ptr<webinstaller::Button> closeButton;
     std::shared_ptr<webinstaller::ProgressBar> progressBar;
     std::shared_ptr<Gdiplus::Bitmap> progressGlow;
     std::shared_ptr<Gdiplus::Bitmap> finishedGlow;
@@ -97,9 +121,16 @@ private:
     LabelPlacement statusRect{};
     LabelPlacement percentRect{};
     RECT progressRect{};
+    int incompleteTextsBottom = 0;
+    int detailsGap = 0;
     RECT focusMarkRect{};  // around the bar, a gap away from it
     int focusMarkWidth = 2;
     RECT imageRect{};
+    RECT artworkRect{};  // where the illustration is drawn now: the image's place or less
+    int smallestArtwork = 48;
+    int artworkGap = 8;
     std::wstring titleText;
+    Stage stage = Stage::Running;
+    std::function<void()> tryAgainAction;
     NotificationPort notifications;
 };

@@ -7,3 +7,5 @@
 constexpr UINT WM_UNINSTALL_PROGRESS = WM_USER + 1;
 // Both parameters 0.
 constexpr UINT WM_UNINSTALL_FINISHED = WM_USER + 2;
+// Both parameters 0.
+constexpr UINT WM_UNINSTALL_INCOMPLETE = WM_USER + 3;

@@ -26,6 +26,7 @@ class LoggedProgress : public UninstallProgressView {
 public:
     void postProgress(int percent) override { LOG_INFO("Progress " << percent << "%"); }
     void postFinished() override { LOG_INFO("Uninstall steps finished"); }
+    void postIncomplete() override { LOG_INFO("Uninstall steps finished with items left behind"); }
 };
 
 int removeExeInstallation(const std::shared_ptr<UninstallController>& controller, const CommandLine& commandLine) {

@@ -1,6 +1,8 @@
 #include "uninstaller/UninstallController.h"
 
 #include "logging/Log.h"
+#include "uninstaller/UninstallThread.h"
+#include "uninstaller/UninstallThreadParams.h"
 
 namespace uninstaller {
 
@@ -22,6 +24,13 @@ void UninstallController::joinWorker() {
     }
 }
 
+void UninstallController::startRun(const CommandLine& commandLine) {
+    joinWorker();
+    selfRemovalRequested = false;
+    itemsLeftBehind = false;
+    workerThread = std::thread(uninstallThreadMain, UninstallThreadParams{commandLine, this, weak_from_this()});
+}
+
 void UninstallController::onProgress(int percent) {
     if (std::shared_ptr<UninstallProgressView> view = dialog.lock()) {
         view->postProgress(percent);
@@ -35,8 +44,17 @@ void UninstallController::onSelfRemovalRequired() {
 
 void UninstallController::onUninstallFinished() {
     LOG_DEBUG("");
+    itemsLeftBehind = false;
     if (std::shared_ptr<UninstallProgressView> view = dialog.lock()) {
         view->postFinished();
+    }
+}
+
+void UninstallController::onUninstallIncomplete() {
+    LOG_DEBUG("");
+    itemsLeftBehind = true;
+    if (std::shared_ptr<UninstallProgressView> view = dialog.lock()) {
+        view->postIncomplete();
     }
 }
 

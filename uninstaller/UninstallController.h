@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uninstaller/CommandLine.h"
 #include "uninstaller/IUninstallCallback.h"
 #include "dialogs/UninstallProgressView.h"
 
@@ -21,6 +22,12 @@ public:
     void onProgress(int percent) override;
     void onSelfRemovalRequired() override;
     void onUninstallFinished();
+    // The run left items of the product behind.
+    void onUninstallIncomplete();
+
+    // UI thread: runs the steps on a new worker, once the previous run's worker has ended.
+    // Each run decides afresh whether self-removal follows and whether anything was left.
+    void startRun(const CommandLine& commandLine);
 
     // Called on the UI thread before it drops its reference, so that the last release, and
     // with it the destructor, never has to wait for the worker on the worker itself.
@@ -29,6 +36,8 @@ public:
     std::thread workerThread;
     std::weak_ptr<UninstallProgressView> dialog;
     std::atomic<bool> selfRemovalRequested{false};
+    // How the last run ended: true when it left items behind.
+    std::atomic<bool> itemsLeftBehind{false};
 };
 
 }  // namespace uninstaller

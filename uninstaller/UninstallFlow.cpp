@@ -9,15 +9,11 @@
 #include "uninstaller/FlowMutex.h"
 #include "uninstaller/InstallationDiscovery.h"
 #include "uninstaller/UninstallController.h"
-#include "uninstaller/UninstallThread.h"
-#include "uninstaller/UninstallThreadParams.h"
 #include "webinstaller/UiEnvironment.h"
 
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
-
-#include <thread>
 
 namespace {
 
@@ -50,13 +46,20 @@ void runExeUninstall(const std::shared_ptr<uninstaller::UninstallController>& co
                      const CommandLine& commandLine) {
     auto dialog = std::make_shared<UninstallDialog>();
     controller->dialog = dialog;
-    uninstaller::UninstallThreadParams params{commandLine, controller.get(), controller->weak_from_this()};
-    controller->workerThread = std::thread(uninstaller::uninstallThreadMain, std::move(params));
+    // Try again runs the steps once more behind the same dialog; the mutex is still held.
+    dialog->setTryAgainAction([&controller, &commandLine] { controller->startRun(commandLine); });
+    controller->startRun(commandLine);
     dialog->DoModal(GetActiveWindow(), 0);
     // Done shows only after the worker's last report, but the worker may still hold the dialog
     // for a moment; joining here keeps the dialog's last release on this thread, before GDI+
     // shuts down.
     controller->joinWorker();
+    if (controller->itemsLeftBehind) {
+        // Closed while items stay: the program and its folder stay with the uninstall entry,
+        // so that the same uninstall run again can finish.
+        LOG_INFO("Closed with items left behind");
+        controller->selfRemovalRequested = false;
+    }
     SHChangeNotify(SHCNE_ASSOCCHANGED | SHCNE_UPDATEITEM | SHCNE_CREATE, SHCNF_IDLIST, nullptr, nullptr);
 }
 

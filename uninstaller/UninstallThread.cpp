@@ -1,5 +1,7 @@
 #include "uninstaller/UninstallThread.h"
 
+#include "common/PathUtils.h"
+#include "uninstaller/ProductRemnants.h"
 #include "uninstaller/UninstallController.h"
 #include "uninstaller/UninstallHandler.h"
 
@@ -16,7 +18,13 @@ void uninstallThreadMain(UninstallThreadParams params) {
         UninstallHandler handler;
         handler.addObserver(std::shared_ptr<IUninstallCallback>(controller->shared_from_this()));
         handler.run(params);
-        params.controller->onUninstallFinished();
+        // The same test as a quiet run's exit code: finished only when nothing of the product is
+        // left, a client restarted after the steps included.
+        if (findRemainingProductItems(getModulePath()).empty()) {
+            params.controller->onUninstallFinished();
+        } else {
+            params.controller->onUninstallIncomplete();
+        }
     }
     controller.reset();
 }

@@ -4,7 +4,7 @@
 
 namespace uninstaller {
 
-// The worker thread's body: runs one uninstall and tells the controller when it has ended.
+// The worker thread's body: runs one uninstall and tells the controller how it has ended.
 void uninstallThreadMain(UninstallThreadParams params);
 
 }  // namespace uninstaller

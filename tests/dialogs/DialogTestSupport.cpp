@@ -23,7 +23,9 @@ constexpr wchar_t x11DriverKey[] = L"Software\\Wine\\X11 Driver";
 constexpr wchar_t decoratedValue[] = L"Decorated";
 constexpr wchar_t desktopKey[] = L"Control Panel\\Desktop";
 constexpr wchar_t logPixelsValue[] = L"LogPixels";
-constexpr DWORD childTimeoutMilliseconds = 5 * 60 * 1000;
+// The every-language child walks three dialogs per language; on a machine busy with other
+// builds that takes more than five minutes. The CTest entry's own limit is fifteen.
+constexpr DWORD childTimeoutMilliseconds = 10 * 60 * 1000;
 
 // A registry value as it was, to be put back.
 struct SavedValue {

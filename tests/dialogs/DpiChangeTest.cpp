@@ -85,7 +85,7 @@ void recordAcrossChange(Dialog& dialog, const std::string& name, int dpi, SIZE s
     EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
 }
 
-const char* const dialogNames[] = {"confirm", "progress-running", "progress-finished"};
+const char* const dialogNames[] = {"confirm", "progress-running", "progress-finished", "progress-incomplete"};
 
 TEST(DpiChange, LaysTheDialogsOutAsIfCreatedAtTheNewDpi) {
     if (dialogtest::isChildProcess()) {
@@ -128,6 +128,11 @@ TEST(DpiChangeChild, RecordsTheLayoutsBeforeAndAfterAChange) {
     finished->postProgress(80);
     finished->postFinished();
     recordAcrossChange(*finished, "progress-finished", dpi, SIZE{416, 274});
+
+    auto incomplete = std::make_shared<UninstallDialog>();
+    incomplete->postProgress(80);
+    incomplete->postIncomplete();
+    recordAcrossChange(*incomplete, "progress-incomplete", dpi, SIZE{416, 274});
 }
 
 }  // namespace

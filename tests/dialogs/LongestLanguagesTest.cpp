@@ -171,27 +171,54 @@ TEST(LongestLanguagesChild, BothDialogsShowEveryText) {
             EXPECT_EQ(confirm.DoModal(nullptr), IDCANCEL);
         }
 
+        // One dialog shows the run, the incomplete ending, and after Try again the finished one.
         auto progress = std::make_shared<UninstallDialog>();
         progress->postProgress(80);
-        ModalScript script([&progress] { return progress->hwnd(); },
-                           {[&] {
-                                using namespace dialogtest;
-                                const int dpi = DpiUtils::getDpiForWindow(progress->hwnd());
-                                saveScreenshot(progress->hwnd(),
-                                               L"longest-" + wide(language) + L"-running-" + std::to_wstring(dpi));
-                                progress->postFinished();
-                            },
-                            [&] {
-                                using namespace dialogtest;
-                                const int dpi = DpiUtils::getDpiForWindow(progress->hwnd());
-                                const RECT done = inClient(progress->hwnd(), progress->doneButtonWindow());
-                                if (longest) {
-                                    EXPECT_GE(done.left, DpiUtils::scale(18, dpi)) << language;
-                                }
-                                saveScreenshot(progress->hwnd(),
-                                               L"longest-" + wide(language) + L"-finished-" + std::to_wstring(dpi));
-                                pressKey(VK_ESCAPE);
-                            }});
+        ModalScript script(
+            [&progress] { return progress->hwnd(); },
+            {[&] {
+                 using namespace dialogtest;
+                 const int dpi = DpiUtils::getDpiForWindow(progress->hwnd());
+                 saveScreenshot(progress->hwnd(), L"longest-" + wide(language) + L"-running-" + std::to_wstring(dpi));
+                 progress->postIncomplete();
+             },
+             [&] {
+                 using namespace dialogtest;
+                 const HWND dialog = progress->hwnd();
+                 const int dpi = DpiUtils::getDpiForWindow(dialog);
+                 const RECT tryAgain = inClient(dialog, progress->tryAgainButtonWindow());
+                 const RECT close = inClient(dialog, progress->closeButtonWindow());
+                 if (longest) {
+                     EXPECT_GE(tryAgain.left, DpiUtils::scale(18, dpi)) << language;
+                 }
+                 EXPECT_EQ(close.left - tryAgain.right, DpiUtils::scale(8, dpi)) << language;
+                 EXPECT_GE(widthOf(tryAgain),
+                           static_cast<int>(shownCaptionWidth(text("TryAgainButtonText"), DpiUtils::scale(16, dpi))))
+                     << language;
+                 EXPECT_GE(widthOf(close),
+                           static_cast<int>(shownCaptionWidth(text("CloseButtonText"), DpiUtils::scale(16, dpi))))
+                     << language;
+                 // The status line and the details stay below the title and above the buttons.
+                 const RECT details = inClient(dialog, progress->detailsLabelWindow());
+                 EXPECT_GE(inClient(dialog, progress->statusLabelWindow()).top, DpiUtils::scale(32, dpi)) << language;
+                 EXPECT_TRUE(onlyButtonsAtTheirHeight(dialog, seenInWindow(dialog, progress->tryAgainButtonWindow()),
+                                                      seenInWindow(dialog, progress->closeButtonWindow()), dpi))
+                     << language << ": the details run down to the buttons";
+                 EXPECT_LT(details.top, tryAgain.top) << language;
+                 saveScreenshot(dialog, L"longest-" + wide(language) + L"-incomplete-" + std::to_wstring(dpi));
+                 pressKey(VK_RETURN);
+             },
+             [&] { progress->postFinished(); },
+             [&] {
+                 using namespace dialogtest;
+                 const int dpi = DpiUtils::getDpiForWindow(progress->hwnd());
+                 const RECT done = inClient(progress->hwnd(), progress->doneButtonWindow());
+                 if (longest) {
+                     EXPECT_GE(done.left, DpiUtils::scale(18, dpi)) << language;
+                 }
+                 saveScreenshot(progress->hwnd(), L"longest-" + wide(language) + L"-finished-" + std::to_wstring(dpi));
+                 pressKey(VK_ESCAPE);
+             }});
         EXPECT_EQ(progress->DoModal(nullptr), IDOK);
     }
     LocalizationEngine::instance().initialize();

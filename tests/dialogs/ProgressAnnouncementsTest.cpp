@@ -75,13 +75,13 @@ std::wstring windowText(HWND window) {
     return buffer;
 }
 
-// The names a screen reader reads for the dialog's labels.
+// The names a screen reader reads for the dialog's shown labels.
 std::vector<std::wstring> labelNames(HWND dialog) {
     std::vector<std::wstring> names;
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         wchar_t className[32] = {};
         GetClassNameW(child, className, 32);
-        if (std::wstring(className) == L"TalvoLabel") {
+        if (std::wstring(className) == L"TalvoLabel" && IsWindowVisible(child)) {
             names.push_back(windowText(child));
         }
     }
@@ -119,6 +119,12 @@ protected:
 
     void expectLabelsNamedByTheirText() {
         EXPECT_EQ(labelNames(dialog->hwnd()), sorted({dialog->statusText(), dialog->percentageText()}));
+    }
+
+    // Once the run ended with items left, the status line is named with the details after it.
+    void expectIncompleteLabelsNamed() {
+        EXPECT_EQ(labelNames(dialog->hwnd()),
+                  sorted({dialog->statusText() + L"," + dialog->detailsText(), dialog->detailsText()}));
     }
 
     std::shared_ptr<Annotations> annotations = std::make_shared<Annotations>();
@@ -164,6 +170,26 @@ TEST_F(ProgressAnnouncements, BarHasItsRoleAndValueAndStepsArePoliteUntilTheAsse
                            },
                        });
     EXPECT_EQ(dialog->DoModal(nullptr), IDOK);
+}
+
+// An end with items left behind is told at once as well, through the same assertive status line.
+TEST_F(ProgressAnnouncements, AnIncompleteEndIsAssertive) {
+    WinEventRecorder liveRegions(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED);
+    ModalScript script([this] { return dialog->hwnd(); },
+                       {
+                           [&] { dialog->postIncomplete(); },
+                           [&] {
+                               const std::vector<HWND> regions = liveRegions.windowsOf(EVENT_OBJECT_LIVEREGIONCHANGED);
+                               ASSERT_EQ(regions.size(), 1u);
+                               const Annotation* setting = annotations->find(regions[0], liveSettingProperty);
+                               ASSERT_NE(setting, nullptr);
+                               EXPECT_EQ(setting->number, assertiveSetting);
+                               EXPECT_EQ(regions[0], dialog->statusLabelWindow());
+                               expectIncompleteLabelsNamed();
+                               dialogtest::pressKey(VK_ESCAPE);
+                           },
+                       });
+    EXPECT_EQ(dialog->DoModal(nullptr), IDCANCEL);
 }
 
 TEST_F(ProgressAnnouncements, TheFocusedBarShowsAFocusMark) {

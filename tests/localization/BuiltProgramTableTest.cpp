@@ -33,6 +33,10 @@ const std::vector<std::pair<std::string, std::wstring>> usedEnglishTexts = {
     {"ControlTypeButton", L"Button"},
     {"ButtonAccDescription", L"To activate press spacebar"},
     {"AppNameText", L"Talvo installer"},
+    {"UninstallIncompleteText", L"Talvo couldn't be fully uninstalled"},
+    {"UninstallIncompleteDetails", L"Close Talvo and any program that uses its files, and then try again."},
+    {"TryAgainButtonText", L"Try again"},
+    {"CloseButtonText", L"Close"},
 };
 
 std::wstring withAppName(const std::string& text) {

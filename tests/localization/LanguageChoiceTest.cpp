@@ -18,7 +18,8 @@ namespace {
 const std::vector<std::string> usedKeys = {
     "UninstallConfirmLabel", "UninstallConfirmContent", "UninstallConfirmContentMSI", "UninstallButtonText",
     "OpenControlPanelButtonText", "CancelButtonText", "UninstallTitle", "UninstallingText", "UninstallFinishText",
-    "UninstallFinishButton", "ProgressInitialAnnouncement", "ControlTypeButton", "ButtonAccDescription"};
+    "UninstallFinishButton", "ProgressInitialAnnouncement", "ControlTypeButton", "ButtonAccDescription",
+    "UninstallIncompleteText", "UninstallIncompleteDetails", "TryAgainButtonText", "CloseButtonText"};
 
 LocalizationEngine::TableReader tableOf(std::string text) {
     return [text] { return std::optional<std::string>(text); };

@@ -37,7 +37,7 @@ const std::vector<std::string> englishKeysInOrder = {
     "OpenInBrowser", "JoinInBrowser", "UninstallConfirmTitle", "UninstallConfirmLabel", "UninstallConfirmContent",
     "UninstallConfirmContentMSI", "UninstallButtonText", "OpenControlPanelButtonText", "CancelButtonText",
     "UninstallTitle", "UninstallingText", "UninstallFinishText", "UninstallFinishButton", "ButtonAccDescription",
-    "ProxyMessageText"};
+    "ProxyMessageText", "UninstallIncompleteText", "UninstallIncompleteDetails"};
 
 // The texts the program shows, exactly as the English table must word them.
 const std::vector<std::pair<std::string, std::string>> usedEnglishTexts = {
@@ -57,6 +57,10 @@ const std::vector<std::pair<std::string, std::string>> usedEnglishTexts = {
     {"ControlTypeButton", "Button"},
     {"ButtonAccDescription", "To activate press spacebar"},
     {"AppNameText", "{APP_NAME} installer"},
+    {"UninstallIncompleteText", "{APP_NAME} couldn't be fully uninstalled"},
+    {"UninstallIncompleteDetails", "Close {APP_NAME} and any program that uses its files, and then try again."},
+    {"TryAgainButtonText", "Try again"},
+    {"CloseButtonText", "Close"},
 };
 
 // The title is the product name alone in every language.

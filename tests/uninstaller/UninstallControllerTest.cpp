@@ -1,3 +1,4 @@
+#include "common/ScopedHandles.h"
 #include "tests/support/EngineTestHelpers.h"
 #include "tests/support/RegistryOverride.h"
 #include "tests/support/TempFolder.h"
@@ -27,6 +28,14 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         events_.push_back("finished");
     }
+    void postIncomplete() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.push_back("incomplete");
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.clear();
+    }
     std::vector<std::string> events() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return events_;
@@ -54,6 +63,17 @@ TEST(UninstallController, ReportsToADialogThatIsGoneAreDropped) {
     controller->onProgress(40);
     controller->onUninstallFinished();
     EXPECT_TRUE(controller->dialog.expired());
+}
+
+TEST(UninstallController, AnIncompleteEndingReachesTheDialogAndIsRememberedUntilAFinishedOne) {
+    auto controller = std::make_shared<uninstaller::UninstallController>();
+    auto view = std::make_shared<RecordingView>();
+    controller->dialog = view;
+    controller->onUninstallIncomplete();
+    EXPECT_TRUE(controller->itemsLeftBehind);
+    controller->onUninstallFinished();
+    EXPECT_FALSE(controller->itemsLeftBehind);
+    EXPECT_EQ(view->events(), (std::vector<std::string>{"incomplete", "finished"}));
 }
 
 TEST(UninstallController, SelfRemovalRequestSetsTheFlag) {
@@ -120,6 +140,39 @@ TEST(UninstallThread, AWorkerRunReportsProgressThenTheEndToTheDialog) {
 
     EXPECT_EQ(view->events(), (std::vector<std::string>{"20", "40", "80", "finished"}));
     EXPECT_FALSE(controller->selfRemovalRequested);
+}
+
+// A file held without delete sharing keeps the run from finishing: it ends incomplete, with no
+// self-removal; once the file is free, a second run on the same controller finishes.
+TEST(UninstallThread, ARunThatLeavesAHeldFileEndsIncompleteAndARunAfterItsReleaseFinishes) {
+    testing_support::TempFolder root;
+    testing_support::RegistryOverride registry;
+    const engine_testing::UserFolders folders = engine_testing::createUserFolders(root.child(L"user"));
+    engine_testing::redirectShellFolders(folders);
+    engine_testing::ScopedEnvironmentVariable temp(L"TMP", folders.temp);
+    const std::wstring productFolder = folders.localAppData + L"\\BrantEmber";
+    const std::wstring heldFile = productFolder + L"\\held.dat";
+    ASSERT_TRUE(CreateDirectoryW(productFolder.c_str(), nullptr));
+    common::UniqueHandle held(CreateFileW(heldFile.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+
+    auto controller = std::make_shared<uninstaller::UninstallController>();
+    auto view = std::make_shared<RecordingView>();
+    controller->dialog = view;
+    controller->startRun(CommandLine{});
+    controller->joinWorker();
+    EXPECT_EQ(view->events(), (std::vector<std::string>{"20", "40", "80", "incomplete"}));
+    EXPECT_TRUE(controller->itemsLeftBehind);
+    EXPECT_NE(GetFileAttributesW(heldFile.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    held.reset();
+    view->clear();
+    controller->startRun(CommandLine{});
+    controller->joinWorker();
+    EXPECT_EQ(view->events(), (std::vector<std::string>{"20", "40", "80", "finished"}));
+    EXPECT_FALSE(controller->itemsLeftBehind);
+    EXPECT_EQ(GetFileAttributesW(productFolder.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(UninstallThread, AControllerThatIsGoneEndsTheWorkerAtOnce) {
