@@ -200,7 +200,10 @@ void ConfirmDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& client
     drawControl(graphics, *cancelButton, client);
 }
 
-LRESULT ConfirmDialog::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
+LRESULT ConfirmDialog::onKeyUp(UINT, WPARAM key, LPARAM lParam, bool&) {
+    if (!keyReleaseActs(key, lParam)) {
+        return 0;
+    }
     if (key == VK_TAB) {
         focusCycle.advance();
     } else if (key == VK_ESCAPE) {

@@ -53,7 +53,7 @@ private:
     LRESULT onInitDialog(UINT, WPARAM, LPARAM, bool&);
     LRESULT onDestroy(UINT, WPARAM, LPARAM, bool&);
     LRESULT onSetFocus(UINT, WPARAM lostFocus, LPARAM, bool& handled);
-    LRESULT onKeyUp(UINT, WPARAM key, LPARAM, bool&);
+    LRESULT onKeyUp(UINT, WPARAM key, LPARAM lParam, bool&);
     LRESULT onClose(UINT, WPARAM, LPARAM, bool&);
 
     void build(int dpi);

@@ -8,7 +8,8 @@
 //   void closeFromCaption();  // the caption strip's close part was clicked
 //   void applyLook();         // give the controls the colours of `look`
 //   void applyDpi(int dpi);   // lay everything out again at a new DPI
-// and calls followSystemLook() once its controls exist.
+// and calls followSystemLook() once its controls exist. Its WM_KEYUP handler acts only on a
+// release for which keyReleaseActs() is true.
 
 #include "dialogs/BackBuffer.h"
 #include "dialogs/CaptionBar.h"
@@ -18,6 +19,7 @@
 #include "webinstaller/Drawing.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/FramelessCaption.h"
+#include "webinstaller/HeldKeys.h"
 #include "webinstaller/ReadingDirection.h"
 #include "windowing/MessageMap.h"
 
@@ -47,6 +49,9 @@ public:
             {WM_THEMECHANGED, &DialogFrame::onSystemLookChanged},
             {WM_SYSCOLORCHANGE, &DialogFrame::onSystemLookChanged},
             {WM_DPICHANGED, &DialogFrame::onDpiChanged},
+            {WM_GETDLGCODE, &DialogFrame::onGetDialogCode},
+            {WM_KEYDOWN, &DialogFrame::onKeyDown},
+            {WM_KILLFOCUS, &DialogFrame::onKillFocus},
         };
         return windowing::MessageMap<DialogFrame>(entries);
     }
@@ -85,6 +90,14 @@ protected:
     bool focusIsInside() {
         const HWND focused = GetFocus();
         return focused != nullptr && IsChild(window(), focused) != FALSE;
+    }
+
+    // Whether a WM_KEYUP the dialog received should act: one a control forwarded (posted with
+    // lParam 0, after the control received the press), or one whose press the dialog itself
+    // received. A real release always has its transition bit set.
+    bool keyReleaseActs(WPARAM key, LPARAM lParam) {
+        const bool forwardedByControl = (static_cast<ULONG_PTR>(lParam) & 0x80000000u) == 0;
+        return heldKeys.released(key) || forwardedByControl;
     }
 
     // Where a logical rectangle of the client area lies as the user sees it.
@@ -162,6 +175,22 @@ private:
     }
 
     LRESULT onEraseBackground(UINT, WPARAM, LPARAM, bool&) { return 1; }
+
+    // With the focus on the dialog itself, its keys reach it instead of the dialog manager, which
+    // would act on Escape's and Tab's press; the dialog acts on their release.
+    LRESULT onGetDialogCode(UINT, WPARAM, LPARAM, bool&) { return DLGC_WANTALLKEYS; }
+
+    LRESULT onKeyDown(UINT, WPARAM key, LPARAM, bool& handled) {
+        heldKeys.pressed(key);
+        handled = false;
+        return 0;
+    }
+
+    LRESULT onKillFocus(UINT, WPARAM, LPARAM, bool& handled) {
+        heldKeys.forget();
+        handled = false;
+        return 0;
+    }
 
     LRESULT onNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, bool&) {
         const int dpi = currentDpi != 0 ? currentDpi : DpiUtils::getDpiForWindow(window());
@@ -293,5 +322,6 @@ private:
     }
 
     BackBuffer backBuffer;
+    HeldKeys heldKeys;  // pressed while the dialog itself had the focus
     int currentDpi = 0;  // 0 until the window moves to another scale
 };

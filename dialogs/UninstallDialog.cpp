@@ -349,7 +349,10 @@ void UninstallDialog::drawBarFocusMark(Gdiplus::Graphics& graphics, const RECT& 
     graphics.DrawRectangle(&pen, outline);
 }
 
-LRESULT UninstallDialog::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
+LRESULT UninstallDialog::onKeyUp(UINT, WPARAM key, LPARAM lParam, bool&) {
+    if (!keyReleaseActs(key, lParam)) {
+        return 0;
+    }
     switch (key) {
     case VK_TAB:
         focusCycle.advance();
