@@ -3,6 +3,7 @@
 #include "common/StringUtils.h"
 #include "dialogs/WindowPlacement.h"
 #include "localization/LocalizationEngine.h"
+#include "webinstaller/AccessibleName.h"
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/DpiUtils.h"
 
@@ -54,7 +55,7 @@ LRESULT ConfirmDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     centerWindow(hwnd());
     focusCycle.focusCurrent();
     // Taskbar and screen readers read the window text; the caption bar paints the title itself.
-    SetWindowTextW(hwnd(), text("UninstallConfirmTitle").c_str());
+    setAccessibleName(hwnd(), text("UninstallConfirmTitle"));
     return 0;
 }
 
@@ -75,8 +76,9 @@ void ConfirmDialog::build(int dpi) {
     focusCycle.replaceTargets({actionButton->hwnd(), cancelButton->hwnd()});
 
     screenReader = std::make_unique<ScreenReaderHelper>();
-    screenReader->setLocalizedControlType(actionButton->hwnd(), text("ControlTypeButton"));
-    screenReader->setLocalizedControlType(cancelButton->hwnd(), text("ControlTypeButton"));
+    // The role says "button"; how to activate it is the default action, not part of the name.
+    screenReader->describeButton(actionButton->hwnd(), text("ControlTypeButton"), text("ButtonAccDescription"));
+    screenReader->describeButton(cancelButton->hwnd(), text("ControlTypeButton"), text("ButtonAccDescription"));
     screenReader->setLocalizedControlType(hwnd(), L"");
     followSystemLook();
 }
@@ -88,16 +90,14 @@ void ConfirmDialog::applyDpi(int dpi) {
     // action button is called stay as they were.
     focusCycle.follow(GetFocus());
     const bool focused = focusIsInside();
-    std::wstring actionName(static_cast<size_t>(GetWindowTextLengthW(actionButton->hwnd())) + 1, L'\0');
-    actionName.resize(static_cast<size_t>(
-        GetWindowTextW(actionButton->hwnd(), actionName.data(), static_cast<int>(actionName.size()))));
+    const std::wstring actionName = accessibleNameOf(actionButton->hwnd());
     // Annotations are cleared while their windows still exist.
     screenReader.reset();
     const auto retired = std::make_tuple(std::move(titleLabel), std::move(contentLabel), std::move(actionButton),
                                          std::move(cancelButton));
 
     build(dpi);
-    SetWindowTextW(actionButton->hwnd(), actionName.c_str());
+    setAccessibleName(actionButton->hwnd(), actionName);
     if (focused) {
         focusCycle.focusCurrent();
     }
@@ -129,9 +129,6 @@ void ConfirmDialog::createButtons(int dpi) {
     buttonMargins = Margins{DpiUtils::scale(buttonMargins.right, dpi), DpiUtils::scale(buttonMargins.bottom, dpi)};
     buttonGap = DpiUtils::scale(buttonGap, dpi);
 
-    const std::wstring buttonType = text("ControlTypeButton");
-    const std::wstring activationHint = text("ButtonAccDescription");
-
     cancelButton = std::make_shared<webinstaller::Button>(hwnd(), text("CancelButtonText"), fontSizes.medium,
                                                           SecondaryColors, buttonSize.cx, buttonSize.cy, dpi, false);
     cancelButton->marginRight = buttonMargins.right;
@@ -141,8 +138,7 @@ void ConfirmDialog::createButtons(int dpi) {
     cancelButton->autoWidth = true;
     cancelButton->drawBorder = true;
     ShowWindow(cancelButton->hwnd(), SW_SHOW);
-    SetWindowTextW(cancelButton->hwnd(),
-                   accessibleName({text("CancelButtonText"), buttonType, activationHint}).c_str());
+    setAccessibleName(cancelButton->hwnd(), text("CancelButtonText"));
 
     actionButton = std::make_shared<webinstaller::Button>(hwnd(), actionText, fontSizes.medium, PrimaryColors,
                                                           buttonSize.cx, buttonSize.cy, dpi, false);
@@ -154,9 +150,7 @@ void ConfirmDialog::createButtons(int dpi) {
     actionButton->drawBorder = false;
     ShowWindow(actionButton->hwnd(), SW_SHOW);
     // The first focus lands here, so its name reads the whole dialog.
-    SetWindowTextW(actionButton->hwnd(), accessibleName({text("UninstallConfirmLabel"), content, actionText,
-                                                         buttonType, activationHint})
-                                             .c_str());
+    setAccessibleName(actionButton->hwnd(), accessibleName({text("UninstallConfirmLabel"), content, actionText}));
 
     cancelButton->setCallbacks([this] { EndDialog(IDCANCEL); },
                                [this](int newWidth) {
@@ -184,9 +178,8 @@ void ConfirmDialog::destroyControls() {
 
 LRESULT ConfirmDialog::onSetFocus(UINT, WPARAM lostFocus, LPARAM, bool& handled) {
     if (reinterpret_cast<HWND>(lostFocus) == cancelButton->hwnd()) {
-        // Once the user has moved on, the action button is read by its own name only.
-        SetWindowTextW(actionButton->hwnd(),
-                       accessibleName({actionText, text("ControlTypeButton"), text("ButtonAccDescription")}).c_str());
+        // Once the user has moved on, the action button is read by its caption only.
+        setAccessibleName(actionButton->hwnd(), actionText);
     }
     // The frame moves the focus on.
     handled = false;

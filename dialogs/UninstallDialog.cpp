@@ -5,6 +5,7 @@
 #include "dialogs/WindowPlacement.h"
 #include "localization/LocalizationEngine.h"
 #include "dialogs/UninstallMessages.h"
+#include "webinstaller/AccessibleName.h"
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/ArtworkDrawing.h"
 #include "webinstaller/DpiUtils.h"
@@ -49,15 +50,9 @@ std::wstring text(const char* key) { return LocalizationEngine::instance().getSt
 
 std::wstring percentText(int percent) { return std::to_wstring(percent) + L"%"; }
 
-std::wstring windowText(HWND window) {
-    std::wstring buffer(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    buffer.resize(static_cast<size_t>(GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()))));
-    return buffer;
-}
-
 // Screen readers read a live region's new name as soon as they are told that it changed.
 void announceLiveRegion(HWND region, const std::wstring& name) {
-    SetWindowTextW(region, name.c_str());
+    setAccessibleName(region, name);
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, region, OBJID_CLIENT, CHILDID_SELF);
 }
 
@@ -125,7 +120,7 @@ LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     SetWindowPos(hwnd(), nullptr, 0, 0, dialogRect.right - dialogRect.left, dialogRect.bottom - dialogRect.top,
                  SWP_NOZORDER | SWP_NOMOVE);
     centerWindow(hwnd());
-    SetWindowTextW(hwnd(), titleText.c_str());
+    setAccessibleName(hwnd(), titleText);
 
     annotate();
     setAccessibleNames();
@@ -199,6 +194,7 @@ void UninstallDialog::annotate() {
     screenReader->setLiveSetting(progressBar->hwnd(), LiveSetting::Polite);
     screenReader->setRole(progressBar->hwnd(), ROLE_SYSTEM_PROGRESSBAR);
     screenReader->setValue(progressBar->hwnd(), percentText(progressBar->getValue()));
+    screenReader->describeButton(doneButton->hwnd(), text("ControlTypeButton"), text("ButtonAccDescription"));
     screenReader->setLocalizedControlType(hwnd(), L"");
 }
 
@@ -221,9 +217,9 @@ void UninstallDialog::applyDpi(int dpi) {
     const std::wstring status = statusLabel->getText();
     const std::wstring percentage = percentLabel->getText();
     const int value = progressBar->getValue();
-    const std::wstring statusName = windowText(statusLabel->hwnd());
-    const std::wstring barName = windowText(progressBar->hwnd());
-    const std::wstring doneName = windowText(doneButton->hwnd());
+    const std::wstring statusName = accessibleNameOf(statusLabel->hwnd());
+    const std::wstring barName = accessibleNameOf(progressBar->hwnd());
+    const std::wstring doneName = accessibleNameOf(doneButton->hwnd());
     // Annotations are cleared while their windows still exist.
     screenReader.reset();
     const auto retired = std::make_tuple(std::move(percentLabel), std::move(statusLabel), std::move(doneButton),
@@ -235,9 +231,9 @@ void UninstallDialog::applyDpi(int dpi) {
     statusLabel->setText(status, {});
     percentLabel->setText(percentage, {});
     progressBar->setValue(value);
-    SetWindowTextW(statusLabel->hwnd(), statusName.c_str());
-    SetWindowTextW(progressBar->hwnd(), barName.c_str());
-    SetWindowTextW(doneButton->hwnd(), doneName.c_str());
+    setAccessibleName(statusLabel->hwnd(), statusName);
+    setAccessibleName(progressBar->hwnd(), barName);
+    setAccessibleName(doneButton->hwnd(), doneName);
     if (finished) {
         ShowWindow(doneButton->hwnd(), SW_SHOW);
         ShowWindow(progressBar->hwnd(), SW_HIDE);
@@ -272,13 +268,11 @@ void UninstallDialog::applyLook() {
 }
 
 void UninstallDialog::setAccessibleNames() {
-    SetWindowTextW(progressBar->hwnd(),
-                   joinStrings({text("UninstallingText"), percentText(0), text("ProgressInitialAnnouncement")}, L",")
-                       .c_str());
-    SetWindowTextW(doneButton->hwnd(), joinStrings({text("UninstallFinishText"), text("UninstallFinishButton"),
-                                                    text("ControlTypeButton"), text("ButtonAccDescription")},
-                                                   L",")
-                                           .c_str());
+    setAccessibleName(progressBar->hwnd(), joinStrings({text("UninstallingText"), percentText(0),
+                                                        text("ProgressInitialAnnouncement")},
+                                                       L","));
+    // The end of the run is announced by the status line; Done is read by its caption only.
+    setAccessibleName(doneButton->hwnd(), text("UninstallFinishButton"));
 }
 
 LRESULT UninstallDialog::onDestroy(UINT, WPARAM, LPARAM, bool&) {
@@ -378,8 +372,8 @@ std::wstring UninstallDialog::progressAnnouncement() const {
 }
 
 void UninstallDialog::announceProgress() {
-    SetWindowTextW(progressBar->hwnd(), progressAnnouncement().c_str());
-    // Screen readers speak the bar's new name when told that it changed.
+    setAccessibleName(progressBar->hwnd(), progressAnnouncement());
+    // The user asked: the name is read again even when it is the same.
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, progressBar->hwnd(), OBJID_CLIENT, CHILDID_SELF);
 }
 
@@ -413,7 +407,6 @@ void UninstallDialog::showProgress(int percent) {
     // One announcement per step: a refused or repeated value tells the user nothing new.
     if (progressBar->getValue() != previous && !isFinished()) {
         screenReader->setValue(progressBar->hwnd(), percentText(progressBar->getValue()));
-        SetWindowTextW(statusLabel->hwnd(), statusLabel->getText().c_str());
         announceLiveRegion(progressBar->hwnd(), progressAnnouncement());
     }
 }
