@@ -2,7 +2,7 @@
 
 // What both dialogs share: the back-buffered paint on a black background, the caption turned
 // into client area (with a painted caption strip, or dragging everywhere without one), the
-// repaint on activation and the focus cycle. The dialog chains this map into its own and
+// strip's repaint on activation and the focus cycle. The dialog chains this map into its own and
 // supplies, as friend members:
 //   void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
 //   void closeFromCaption();  // the caption strip's close part was clicked
@@ -132,11 +132,11 @@ private:
     Derived& self() { return static_cast<Derived&>(*this); }
     HWND window() { return self().hwnd(); }
 
+    // Without a strip nothing painted follows the activation itself: what shows the focus
+    // repaints its own place when the focus leaves or comes back.
     void invalidateCaption() {
         if (captionBar) {
             captionBar->invalidate();
-        } else {
-            InvalidateRect(window(), nullptr, TRUE);
         }
     }
 

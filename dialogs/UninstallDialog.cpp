@@ -167,6 +167,7 @@ void UninstallDialog::createControls(int dpi) {
     progressBar = std::make_shared<webinstaller::ProgressBar>(
         hwnd(), barFillColor, barTrackColor, 0, 100, 0, progressRect.right - progressRect.left,
         progressRect.bottom - progressRect.top, corner, corner, progressRect.left, progressRect.top);
+    progressBar->setFocusMarkMargin(progressRect.left - focusMarkRect.left);
     // The bar is the focus target while the uninstall runs: Space asks it for the progress.
     forwardKeysToParent(progressBar->hwnd());
 
