@@ -7,6 +7,7 @@
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/DpiUtils.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -73,6 +74,7 @@ void ConfirmDialog::build(int dpi) {
     captionBar->setTitle(text("UninstallConfirmTitle"));
     createLabels(dpi);
     createButtons(dpi);
+    widenForLongCaptions();
     focusCycle.replaceTargets({actionButton->hwnd(), cancelButton->hwnd()});
 
     screenReader = std::make_unique<ScreenReaderHelper>();
@@ -101,6 +103,30 @@ void ConfirmDialog::applyDpi(int dpi) {
     if (focused) {
         focusCycle.focusCurrent();
     }
+}
+
+void ConfirmDialog::widenForLongCaptions() {
+    // The buttons keep the side margin of the text above them; a long caption widens the
+    // dialog (as far as the work area allows) instead of reaching its edge.
+    cancelButton->fitToCaption();
+    actionButton->fitToCaption();
+    const int clientNeeded = titleRect.left + actionButton->width + buttonGap + cancelButton->width + buttonMargins.right;
+    RECT window{};
+    RECT client{};
+    GetWindowRect(hwnd(), &window);
+    GetClientRect(hwnd(), &client);
+    const int frame = (window.right - window.left) - client.right;
+    const int wanted = clientNeeded + frame;
+    if (wanted <= dialogRect.right - dialogRect.left) {
+        return;
+    }
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    int available = wanted;
+    if (GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST), &monitor)) {
+        available = monitor.rcWork.right - monitor.rcWork.left;
+    }
+    dialogRect.right = dialogRect.left + std::max<int>(dialogRect.right - dialogRect.left, std::min(wanted, available));
 }
 
 void ConfirmDialog::applyLook() {

@@ -59,6 +59,7 @@ private:
     void build(int dpi);
     void createLabels(int dpi);
     void createButtons(int dpi);
+    void widenForLongCaptions();
     void destroyControls();
     void applyDpi(int dpi);
     void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
