@@ -53,6 +53,7 @@ LRESULT ConfirmDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     build(DpiUtils::getDpiForWindow(hwnd()));
     SetWindowPos(hwnd(), nullptr, 0, 0, dialogRect.right - dialogRect.left, dialogRect.bottom - dialogRect.top,
                  SWP_NOZORDER | SWP_NOMOVE);
+    growToFitButtons();
     centerWindow(hwnd());
     focusCycle.focusCurrent();
     // Taskbar and screen readers read the window text; the caption bar paints the title itself.
@@ -110,23 +111,42 @@ void ConfirmDialog::widenForLongCaptions() {
     // dialog (as far as the work area allows) instead of reaching its edge.
     cancelButton->fitToCaption();
     actionButton->fitToCaption();
-    const int clientNeeded = titleRect.left + actionButton->width + buttonGap + cancelButton->width + buttonMargins.right;
+    clientWidthForButtons =
+        titleRect.left + actionButton->width + buttonGap + cancelButton->width + buttonMargins.right;
     RECT window{};
     RECT client{};
     GetWindowRect(hwnd(), &window);
     GetClientRect(hwnd(), &client);
     const int frame = (window.right - window.left) - client.right;
-    const int wanted = clientNeeded + frame;
+    const int wanted = clientWidthForButtons + frame;
     if (wanted <= dialogRect.right - dialogRect.left) {
         return;
     }
+    dialogRect.right = dialogRect.left + std::max<int>(dialogRect.right - dialogRect.left, std::min(wanted, workAreaWidth()));
+}
+
+int ConfirmDialog::workAreaWidth() {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
-    int available = wanted;
-    if (GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST), &monitor)) {
-        available = monitor.rcWork.right - monitor.rcWork.left;
+    if (!GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return GetSystemMetrics(SM_CXSCREEN);
     }
-    dialogRect.right = dialogRect.left + std::max<int>(dialogRect.right - dialogRect.left, std::min(wanted, available));
+    return monitor.rcWork.right - monitor.rcWork.left;
+}
+
+void ConfirmDialog::growToFitButtons() {
+    // The frame of the shown window may differ from the one the estimate saw (its borders
+    // follow the scale): what is still missing is added now.
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    const int missing = clientWidthForButtons - client.right;
+    if (missing <= 0) {
+        return;
+    }
+    RECT window{};
+    GetWindowRect(hwnd(), &window);
+    const int width = std::min<int>(window.right - window.left + missing, workAreaWidth());
+    SetWindowPos(hwnd(), nullptr, 0, 0, width, window.bottom - window.top, SWP_NOZORDER | SWP_NOMOVE);
 }
 
 void ConfirmDialog::applyLook() {

@@ -60,6 +60,8 @@ private:
     void createLabels(int dpi);
     void createButtons(int dpi);
     void widenForLongCaptions();
+    void growToFitButtons();
+    int workAreaWidth();
     void destroyControls();
     void applyDpi(int dpi);
     void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
@@ -86,6 +88,7 @@ private:
         SIZE buttonSize;
         int buttonGap;
     } at96{};
+    int clientWidthForButtons = 0;  // the side margin, both buttons, their gap and right margin
     std::unique_ptr<ScreenReaderHelper> screenReader;
     std::wstring content;
     std::wstring actionText;
