@@ -100,6 +100,9 @@ protected:
         return heldKeys.released(key) || forwardedByControl;
     }
 
+    // The part of the client area the current paint composes, as the user sees it.
+    const RECT& repaintArea() const { return repainting; }
+
     // Where a logical rectangle of the client area lies as the user sees it.
     RECT onScreen(const RECT& logical, const RECT& client) {
         if (!isRightToLeft()) {
@@ -155,13 +158,16 @@ private:
             // Only what was invalidated is composed and copied: a progress step repaints its
             // percentage, not the whole dialog.
             const RECT dirty = onScreen(paint.rcPaint, client);
+            repainting = dirty;
             {
                 Gdiplus::Graphics graphics(&backBuffer.forClient(client));
                 graphics.SetClip(Gdiplus::Rect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));
                 graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
                 enableGreyscaleText(graphics);
                 Gdiplus::SolidBrush background{Gdiplus::Color(look.background)};
-                graphics.FillRectangle(&background, 0, 0, client.right, client.bottom);
+                graphics.FillRectangle(&background, static_cast<INT>(dirty.left), static_cast<INT>(dirty.top),
+                                       static_cast<INT>(dirty.right - dirty.left),
+                                       static_cast<INT>(dirty.bottom - dirty.top));
                 self().paintContent(graphics, client);
                 if (captionBar) {
                     captionBar->paint(graphics);
@@ -323,5 +329,6 @@ private:
 
     BackBuffer backBuffer;
     HeldKeys heldKeys;  // pressed while the dialog itself had the focus
+    RECT repainting{};
     int currentDpi = 0;  // 0 until the window moves to another scale
 };

@@ -291,9 +291,13 @@ void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& clie
         static_cast<LONG>(backgroundLayer->GetHeight()) != client.bottom) {
         renderBackgroundLayer(client, finished);
     }
-    // The layer has the client's size: copied pixel for pixel, nothing to resample.
+    // The layer has the client's size: only the part being repainted is copied, pixel for
+    // pixel (a clip alone still has the whole layer gone through).
     graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
-    graphics.DrawImage(backgroundLayer.get(), 0, 0, static_cast<INT>(client.right), static_cast<INT>(client.bottom));
+    const RECT& area = repaintArea();
+    graphics.DrawImage(backgroundLayer.get(),
+                       Gdiplus::Rect(area.left, area.top, area.right - area.left, area.bottom - area.top), area.left,
+                       area.top, area.right - area.left, area.bottom - area.top, Gdiplus::UnitPixel);
 
     if (finished) {
         drawControl(graphics, *doneButton, client);
