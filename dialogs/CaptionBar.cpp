@@ -113,7 +113,10 @@ void CaptionBar::paint(Gdiplus::Graphics& graphics) {
         titleResolved = true;
     }
     const std::wstring& shownTitle = title;
-    const auto font = createUiFont(static_cast<int>(fontSize), Gdiplus::FontStyleRegular);
+    // The bar is made anew for every DPI, so its font is made once.
+    if (!font) {
+        font = createUiFont(static_cast<int>(fontSize), Gdiplus::FontStyleRegular);
+    }
     Gdiplus::SolidBrush titleBrush(Gdiplus::Color(looksActive() ? colors.brightGlyph : colors.dimGlyph));
     Gdiplus::StringFormat nearAligned;
     nearAligned.SetAlignment(Gdiplus::StringAlignmentNear);

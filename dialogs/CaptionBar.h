@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <gdiplus.h>
 
+#include <memory>
 #include <string>
 
 class CaptionBar {
@@ -52,6 +53,7 @@ private:
     int height;
     RECT area{};
     float fontSize;
+    std::unique_ptr<Gdiplus::Font> font;  // made at the first paint
     float textX;
     float textY;
     std::wstring title;

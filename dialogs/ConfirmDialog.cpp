@@ -3,9 +3,11 @@
 #include "common/StringUtils.h"
 #include "dialogs/WindowPlacement.h"
 #include "localization/LocalizationEngine.h"
+#include "webinstaller/AccessibleName.h"
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/DpiUtils.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -51,10 +53,11 @@ LRESULT ConfirmDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     build(DpiUtils::getDpiForWindow(hwnd()));
     SetWindowPos(hwnd(), nullptr, 0, 0, dialogRect.right - dialogRect.left, dialogRect.bottom - dialogRect.top,
                  SWP_NOZORDER | SWP_NOMOVE);
+    growToFitButtons();
     centerWindow(hwnd());
     focusCycle.focusCurrent();
     // Taskbar and screen readers read the window text; the caption bar paints the title itself.
-    SetWindowTextW(hwnd(), text("UninstallConfirmTitle").c_str());
+    setAccessibleName(hwnd(), text("UninstallConfirmTitle"));
     return 0;
 }
 
@@ -72,11 +75,13 @@ void ConfirmDialog::build(int dpi) {
     captionBar->setTitle(text("UninstallConfirmTitle"));
     createLabels(dpi);
     createButtons(dpi);
+    widenForLongCaptions();
     focusCycle.replaceTargets({actionButton->hwnd(), cancelButton->hwnd()});
 
     screenReader = std::make_unique<ScreenReaderHelper>();
-    screenReader->setLocalizedControlType(actionButton->hwnd(), text("ControlTypeButton"));
-    screenReader->setLocalizedControlType(cancelButton->hwnd(), text("ControlTypeButton"));
+    // The role says "button"; how to activate it is the default action, not part of the name.
+    screenReader->describeButton(actionButton->hwnd(), text("ControlTypeButton"), text("ButtonAccDescription"));
+    screenReader->describeButton(cancelButton->hwnd(), text("ControlTypeButton"), text("ButtonAccDescription"));
     screenReader->setLocalizedControlType(hwnd(), L"");
     followSystemLook();
 }
@@ -88,19 +93,60 @@ void ConfirmDialog::applyDpi(int dpi) {
     // action button is called stay as they were.
     focusCycle.follow(GetFocus());
     const bool focused = focusIsInside();
-    std::wstring actionName(static_cast<size_t>(GetWindowTextLengthW(actionButton->hwnd())) + 1, L'\0');
-    actionName.resize(static_cast<size_t>(
-        GetWindowTextW(actionButton->hwnd(), actionName.data(), static_cast<int>(actionName.size()))));
+    const std::wstring actionName = accessibleNameOf(actionButton->hwnd());
     // Annotations are cleared while their windows still exist.
     screenReader.reset();
     const auto retired = std::make_tuple(std::move(titleLabel), std::move(contentLabel), std::move(actionButton),
                                          std::move(cancelButton));
 
     build(dpi);
-    SetWindowTextW(actionButton->hwnd(), actionName.c_str());
+    setAccessibleName(actionButton->hwnd(), actionName);
     if (focused) {
         focusCycle.focusCurrent();
     }
+}
+
+void ConfirmDialog::widenForLongCaptions() {
+    // The buttons keep the side margin of the text above them; a long caption widens the
+    // dialog (as far as the work area allows) instead of reaching its edge.
+    cancelButton->fitToCaption();
+    actionButton->fitToCaption();
+    clientWidthForButtons =
+        titleRect.left + actionButton->width + buttonGap + cancelButton->width + buttonMargins.right;
+    RECT window{};
+    RECT client{};
+    GetWindowRect(hwnd(), &window);
+    GetClientRect(hwnd(), &client);
+    const int frame = (window.right - window.left) - client.right;
+    const int wanted = clientWidthForButtons + frame;
+    if (wanted <= dialogRect.right - dialogRect.left) {
+        return;
+    }
+    dialogRect.right = dialogRect.left + std::max<int>(dialogRect.right - dialogRect.left, std::min(wanted, workAreaWidth()));
+}
+
+int ConfirmDialog::workAreaWidth() {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return GetSystemMetrics(SM_CXSCREEN);
+    }
+    return monitor.rcWork.right - monitor.rcWork.left;
+}
+
+void ConfirmDialog::growToFitButtons() {
+    // The frame of the shown window may differ from the one the estimate saw (its borders
+    // follow the scale): what is still missing is added now.
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    const int missing = clientWidthForButtons - client.right;
+    if (missing <= 0) {
+        return;
+    }
+    RECT window{};
+    GetWindowRect(hwnd(), &window);
+    const int width = std::min<int>(window.right - window.left + missing, workAreaWidth());
+    SetWindowPos(hwnd(), nullptr, 0, 0, width, window.bottom - window.top, SWP_NOZORDER | SWP_NOMOVE);
 }
 
 void ConfirmDialog::applyLook() {
@@ -129,9 +175,6 @@ void ConfirmDialog::createButtons(int dpi) {
     buttonMargins = Margins{DpiUtils::scale(buttonMargins.right, dpi), DpiUtils::scale(buttonMargins.bottom, dpi)};
     buttonGap = DpiUtils::scale(buttonGap, dpi);
 
-    const std::wstring buttonType = text("ControlTypeButton");
-    const std::wstring activationHint = text("ButtonAccDescription");
-
     cancelButton = std::make_shared<webinstaller::Button>(hwnd(), text("CancelButtonText"), fontSizes.medium,
                                                           SecondaryColors, buttonSize.cx, buttonSize.cy, dpi, false);
     cancelButton->marginRight = buttonMargins.right;
@@ -141,8 +184,7 @@ void ConfirmDialog::createButtons(int dpi) {
     cancelButton->autoWidth = true;
     cancelButton->drawBorder = true;
     ShowWindow(cancelButton->hwnd(), SW_SHOW);
-    SetWindowTextW(cancelButton->hwnd(),
-                   accessibleName({text("CancelButtonText"), buttonType, activationHint}).c_str());
+    setAccessibleName(cancelButton->hwnd(), text("CancelButtonText"));
 
     actionButton = std::make_shared<webinstaller::Button>(hwnd(), actionText, fontSizes.medium, PrimaryColors,
                                                           buttonSize.cx, buttonSize.cy, dpi, false);
@@ -154,9 +196,7 @@ void ConfirmDialog::createButtons(int dpi) {
     actionButton->drawBorder = false;
     ShowWindow(actionButton->hwnd(), SW_SHOW);
     // The first focus lands here, so its name reads the whole dialog.
-    SetWindowTextW(actionButton->hwnd(), accessibleName({text("UninstallConfirmLabel"), content, actionText,
-                                                         buttonType, activationHint})
-                                             .c_str());
+    setAccessibleName(actionButton->hwnd(), accessibleName({text("UninstallConfirmLabel"), content, actionText}));
 
     cancelButton->setCallbacks([this] { EndDialog(IDCANCEL); },
                                [this](int newWidth) {
@@ -184,9 +224,8 @@ void ConfirmDialog::destroyControls() {
 
 LRESULT ConfirmDialog::onSetFocus(UINT, WPARAM lostFocus, LPARAM, bool& handled) {
     if (reinterpret_cast<HWND>(lostFocus) == cancelButton->hwnd()) {
-        // Once the user has moved on, the action button is read by its own name only.
-        SetWindowTextW(actionButton->hwnd(),
-                       accessibleName({actionText, text("ControlTypeButton"), text("ButtonAccDescription")}).c_str());
+        // Once the user has moved on, the action button is read by its caption only.
+        setAccessibleName(actionButton->hwnd(), actionText);
     }
     // The frame moves the focus on.
     handled = false;
@@ -200,7 +239,10 @@ void ConfirmDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& client
     drawControl(graphics, *cancelButton, client);
 }
 
-LRESULT ConfirmDialog::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
+LRESULT ConfirmDialog::onKeyUp(UINT, WPARAM key, LPARAM lParam, bool&) {
+    if (!keyReleaseActs(key, lParam)) {
+        return 0;
+    }
     if (key == VK_TAB) {
         focusCycle.advance();
     } else if (key == VK_ESCAPE) {

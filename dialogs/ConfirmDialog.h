@@ -53,12 +53,15 @@ private:
     LRESULT onInitDialog(UINT, WPARAM, LPARAM, bool&);
     LRESULT onDestroy(UINT, WPARAM, LPARAM, bool&);
     LRESULT onSetFocus(UINT, WPARAM lostFocus, LPARAM, bool& handled);
-    LRESULT onKeyUp(UINT, WPARAM key, LPARAM, bool&);
+    LRESULT onKeyUp(UINT, WPARAM key, LPARAM lParam, bool&);
     LRESULT onClose(UINT, WPARAM, LPARAM, bool&);
 
     void build(int dpi);
     void createLabels(int dpi);
     void createButtons(int dpi);
+    void widenForLongCaptions();
+    void growToFitButtons();
+    int workAreaWidth();
     void destroyControls();
     void applyDpi(int dpi);
     void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
@@ -85,6 +88,7 @@ private:
         SIZE buttonSize;
         int buttonGap;
     } at96{};
+    int clientWidthForButtons = 0;  // the side margin, both buttons, their gap and right margin
     std::unique_ptr<ScreenReaderHelper> screenReader;
     std::wstring content;
     std::wstring actionText;

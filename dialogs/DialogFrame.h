@@ -2,13 +2,14 @@
 
 // What both dialogs share: the back-buffered paint on a black background, the caption turned
 // into client area (with a painted caption strip, or dragging everywhere without one), the
-// repaint on activation and the focus cycle. The dialog chains this map into its own and
+// strip's repaint on activation and the focus cycle. The dialog chains this map into its own and
 // supplies, as friend members:
 //   void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
 //   void closeFromCaption();  // the caption strip's close part was clicked
 //   void applyLook();         // give the controls the colours of `look`
 //   void applyDpi(int dpi);   // lay everything out again at a new DPI
-// and calls followSystemLook() once its controls exist.
+// and calls followSystemLook() once its controls exist. Its WM_KEYUP handler acts only on a
+// release for which keyReleaseActs() is true.
 
 #include "dialogs/BackBuffer.h"
 #include "dialogs/CaptionBar.h"
@@ -18,6 +19,7 @@
 #include "webinstaller/Drawing.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/FramelessCaption.h"
+#include "webinstaller/HeldKeys.h"
 #include "webinstaller/ReadingDirection.h"
 #include "windowing/MessageMap.h"
 
@@ -47,6 +49,9 @@ public:
             {WM_THEMECHANGED, &DialogFrame::onSystemLookChanged},
             {WM_SYSCOLORCHANGE, &DialogFrame::onSystemLookChanged},
             {WM_DPICHANGED, &DialogFrame::onDpiChanged},
+            {WM_GETDLGCODE, &DialogFrame::onGetDialogCode},
+            {WM_KEYDOWN, &DialogFrame::onKeyDown},
+            {WM_KILLFOCUS, &DialogFrame::onKillFocus},
         };
         return windowing::MessageMap<DialogFrame>(entries);
     }
@@ -87,6 +92,17 @@ protected:
         return focused != nullptr && IsChild(window(), focused) != FALSE;
     }
 
+    // Whether a WM_KEYUP the dialog received should act: one a control forwarded (posted with
+    // lParam 0, after the control received the press), or one whose press the dialog itself
+    // received. A real release always has its transition bit set.
+    bool keyReleaseActs(WPARAM key, LPARAM lParam) {
+        const bool forwardedByControl = (static_cast<ULONG_PTR>(lParam) & 0x80000000u) == 0;
+        return heldKeys.released(key) || forwardedByControl;
+    }
+
+    // The part of the client area the current paint composes, as the user sees it.
+    const RECT& repaintArea() const { return repainting; }
+
     // Where a logical rectangle of the client area lies as the user sees it.
     RECT onScreen(const RECT& logical, const RECT& client) {
         if (!isRightToLeft()) {
@@ -119,11 +135,11 @@ private:
     Derived& self() { return static_cast<Derived&>(*this); }
     HWND window() { return self().hwnd(); }
 
+    // Without a strip nothing painted follows the activation itself: what shows the focus
+    // repaints its own place when the focus leaves or comes back.
     void invalidateCaption() {
         if (captionBar) {
             captionBar->invalidate();
-        } else {
-            InvalidateRect(window(), nullptr, TRUE);
         }
     }
 
@@ -142,13 +158,16 @@ private:
             // Only what was invalidated is composed and copied: a progress step repaints its
             // percentage, not the whole dialog.
             const RECT dirty = onScreen(paint.rcPaint, client);
+            repainting = dirty;
             {
                 Gdiplus::Graphics graphics(&backBuffer.forClient(client));
                 graphics.SetClip(Gdiplus::Rect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top));
                 graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
                 enableGreyscaleText(graphics);
                 Gdiplus::SolidBrush background{Gdiplus::Color(look.background)};
-                graphics.FillRectangle(&background, 0, 0, client.right, client.bottom);
+                graphics.FillRectangle(&background, static_cast<INT>(dirty.left), static_cast<INT>(dirty.top),
+                                       static_cast<INT>(dirty.right - dirty.left),
+                                       static_cast<INT>(dirty.bottom - dirty.top));
                 self().paintContent(graphics, client);
                 if (captionBar) {
                     captionBar->paint(graphics);
@@ -162,6 +181,22 @@ private:
     }
 
     LRESULT onEraseBackground(UINT, WPARAM, LPARAM, bool&) { return 1; }
+
+    // With the focus on the dialog itself, its keys reach it instead of the dialog manager, which
+    // would act on Escape's and Tab's press; the dialog acts on their release.
+    LRESULT onGetDialogCode(UINT, WPARAM, LPARAM, bool&) { return DLGC_WANTALLKEYS; }
+
+    LRESULT onKeyDown(UINT, WPARAM key, LPARAM, bool& handled) {
+        heldKeys.pressed(key);
+        handled = false;
+        return 0;
+    }
+
+    LRESULT onKillFocus(UINT, WPARAM, LPARAM, bool& handled) {
+        heldKeys.forget();
+        handled = false;
+        return 0;
+    }
 
     LRESULT onNcCalcSize(UINT, WPARAM wParam, LPARAM lParam, bool&) {
         const int dpi = currentDpi != 0 ? currentDpi : DpiUtils::getDpiForWindow(window());
@@ -293,5 +328,7 @@ private:
     }
 
     BackBuffer backBuffer;
+    HeldKeys heldKeys;  // pressed while the dialog itself had the focus
+    RECT repainting{};
     int currentDpi = 0;  // 0 until the window moves to another scale
 };

@@ -5,6 +5,7 @@
 #include "dialogs/WindowPlacement.h"
 #include "localization/LocalizationEngine.h"
 #include "dialogs/UninstallMessages.h"
+#include "webinstaller/AccessibleName.h"
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/ArtworkDrawing.h"
 #include "webinstaller/DpiUtils.h"
@@ -60,15 +61,9 @@ std::wstring text(const char* key) { return LocalizationEngine::instance().getSt
 
 std::wstring percentText(int percent) { return std::to_wstring(percent) + L"%"; }
 
-std::wstring windowText(HWND window) {
-    std::wstring buffer(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    buffer.resize(static_cast<size_t>(GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()))));
-    return buffer;
-}
-
 // Screen readers read a live region's new name as soon as they are told that it changed.
 void announceLiveRegion(HWND region, const std::wstring& name) {
-    SetWindowTextW(region, name.c_str());
+    setAccessibleName(region, name);
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, region, OBJID_CLIENT, CHILDID_SELF);
 }
 
@@ -88,12 +83,6 @@ void showOrHide(HWND window, bool shown) { ShowWindow(window, shown ? SW_SHOW : 
 void moveLabelTo(webinstaller::Label& label, int top) {
     label.y = top;
     SetWindowPos(label.hwnd(), nullptr, label.x, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-std::wstring buttonName(std::vector<std::wstring> parts) {
-    parts.push_back(text("ControlTypeButton"));
-    parts.push_back(text("ButtonAccDescription"));
-    return joinStrings(parts, L",");
 }
 
 void drawImageInto(Gdiplus::Graphics& graphics, Gdiplus::Image* image, const RECT& rect) {
@@ -165,7 +154,7 @@ LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     SetWindowPos(hwnd(), nullptr, 0, 0, dialogRect.right - dialogRect.left, dialogRect.bottom - dialogRect.top,
                  SWP_NOZORDER | SWP_NOMOVE);
     centerWindow(hwnd());
-    SetWindowTextW(hwnd(), titleText.c_str());
+    setAccessibleName(hwnd(), titleText);
 
     annotate();
     setAccessibleNames();
@@ -219,6 +208,7 @@ void UninstallDialog::createControls(int dpi) {
     progressBar = std::make_shared<webinstaller::ProgressBar>(
         hwnd(), barFillColor, barTrackColor, 0, 100, 0, progressRect.right - progressRect.left,
         progressRect.bottom - progressRect.top, corner, corner, progressRect.left, progressRect.top);
+    progressBar->setFocusMarkMargin(progressRect.left - focusMarkRect.left);
     // The bar is the focus target while the uninstall runs: Space asks it for the progress.
     forwardKeysToParent(progressBar->hwnd());
 
@@ -287,6 +277,9 @@ void UninstallDialog::annotate() {
     screenReader->setLiveSetting(progressBar->hwnd(), LiveSetting::Polite);
     screenReader->setRole(progressBar->hwnd(), ROLE_SYSTEM_PROGRESSBAR);
     screenReader->setValue(progressBar->hwnd(), percentText(progressBar->getValue()));
+    for (const HWND button : {doneButton->hwnd(), tryAgainButton->hwnd(), closeButton->hwnd()}) {
+        screenReader->describeButton(button, text("ControlTypeButton"), text("ButtonAccDescription"));
+    }
     screenReader->setLocalizedControlType(hwnd(), L"");
 }
 
@@ -311,10 +304,10 @@ void UninstallDialog::applyDpi(int dpi) {
     const std::wstring status = statusLabel->getText();
     const std::wstring percentage = percentLabel->getText();
     const int value = progressBar->getValue();
-    const std::wstring statusName = windowText(statusLabel->hwnd());
-    const std::wstring barName = windowText(progressBar->hwnd());
-    const std::wstring doneName = windowText(doneButton->hwnd());
-    const std::wstring tryAgainName = windowText(tryAgainButton->hwnd());
+    const std::wstring statusName = accessibleNameOf(statusLabel->hwnd());
+    const std::wstring barName = accessibleNameOf(progressBar->hwnd());
+    const std::wstring doneName = accessibleNameOf(doneButton->hwnd());
+    const std::wstring tryAgainName = accessibleNameOf(tryAgainButton->hwnd());
     // Annotations are cleared while their windows still exist.
     screenReader.reset();
     const auto retired = std::make_tuple(std::move(percentLabel), std::move(statusLabel), std::move(doneButton),
@@ -327,10 +320,10 @@ void UninstallDialog::applyDpi(int dpi) {
     statusLabel->setText(status, {});
     percentLabel->setText(percentage, {});
     progressBar->setValue(value);
-    SetWindowTextW(statusLabel->hwnd(), statusName.c_str());
-    SetWindowTextW(progressBar->hwnd(), barName.c_str());
-    SetWindowTextW(doneButton->hwnd(), doneName.c_str());
-    SetWindowTextW(tryAgainButton->hwnd(), tryAgainName.c_str());
+    setAccessibleName(statusLabel->hwnd(), statusName);
+    setAccessibleName(progressBar->hwnd(), barName);
+    setAccessibleName(doneButton->hwnd(), doneName);
+    setAccessibleName(tryAgainButton->hwnd(), tryAgainName);
     setCloseButtonName();
     if (stage == Stage::Incomplete) {
         placeIncompleteTexts();
@@ -368,22 +361,17 @@ void UninstallDialog::applyLook() {
 }
 
 void UninstallDialog::setAccessibleNames() {
-    SetWindowTextW(progressBar->hwnd(),
-                   joinStrings({text("UninstallingText"), percentText(0), text("ProgressInitialAnnouncement")}, L",")
-                       .c_str());
-    SetWindowTextW(doneButton->hwnd(), joinStrings({text("UninstallFinishText"), text("UninstallFinishButton"),
-                                                    text("ControlTypeButton"), text("ButtonAccDescription")},
-                                                   L",")
-                                           .c_str());
-    // Try again is focused first, so its name reads what happened and what to do.
-    SetWindowTextW(tryAgainButton->hwnd(), buttonName({text("UninstallIncompleteText"),
-                                                       text("UninstallIncompleteDetails"), text("TryAgainButtonText")})
-                                               .c_str());
+    setAccessibleName(progressBar->hwnd(), joinStrings({text("UninstallingText"), percentText(0),
+                                                        text("ProgressInitialAnnouncement")},
+                                                       L","));
+    // The endings are announced by the status line; the buttons are read by their captions only.
+    setAccessibleName(doneButton->hwnd(), text("UninstallFinishButton"));
+    setAccessibleName(tryAgainButton->hwnd(), text("TryAgainButtonText"));
     setCloseButtonName();
 }
 
 void UninstallDialog::setCloseButtonName() {
-    SetWindowTextW(closeButton->hwnd(), buttonName({text("CloseButtonText")}).c_str());
+    setAccessibleName(closeButton->hwnd(), text("CloseButtonText"));
 }
 
 LRESULT UninstallDialog::onDestroy(UINT, WPARAM, LPARAM, bool&) {
@@ -401,9 +389,13 @@ void UninstallDialog::paintContent(Gdiplus::Graphics& graphics, const RECT& clie
         static_cast<LONG>(backgroundLayer->GetHeight()) != client.bottom) {
         renderBackgroundLayer(client, finished);
     }
-    // The layer has the client's size: copied pixel for pixel, nothing to resample.
+    // The layer has the client's size: only the part being repainted is copied, pixel for
+    // pixel (a clip alone still has the whole layer gone through).
     graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
-    graphics.DrawImage(backgroundLayer.get(), 0, 0, static_cast<INT>(client.right), static_cast<INT>(client.bottom));
+    const RECT& area = repaintArea();
+    graphics.DrawImage(backgroundLayer.get(),
+                       Gdiplus::Rect(area.left, area.top, area.right - area.left, area.bottom - area.top), area.left,
+                       area.top, area.right - area.left, area.bottom - area.top, Gdiplus::UnitPixel);
 
     if (finished) {
         drawControl(graphics, *doneButton, client);
@@ -460,7 +452,10 @@ void UninstallDialog::drawBarFocusMark(Gdiplus::Graphics& graphics, const RECT& 
     graphics.DrawRectangle(&pen, outline);
 }
 
-LRESULT UninstallDialog::onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
+LRESULT UninstallDialog::onKeyUp(UINT, WPARAM key, LPARAM lParam, bool&) {
+    if (!keyReleaseActs(key, lParam)) {
+        return 0;
+    }
     switch (key) {
     case VK_TAB:
         focusCycle.advance();
@@ -488,8 +483,8 @@ std::wstring UninstallDialog::progressAnnouncement() const {
 }
 
 void UninstallDialog::announceProgress() {
-    SetWindowTextW(progressBar->hwnd(), progressAnnouncement().c_str());
-    // Screen readers speak the bar's new name when told that it changed.
+    setAccessibleName(progressBar->hwnd(), progressAnnouncement());
+    // The user asked: the name is read again even when it is the same.
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, progressBar->hwnd(), OBJID_CLIENT, CHILDID_SELF);
 }
 
@@ -531,7 +526,6 @@ void UninstallDialog::showProgress(int percent) {
     // One announcement per step: a refused or repeated value tells the user nothing new.
     if (progressBar->getValue() != previous && stage == Stage::Running) {
         screenReader->setValue(progressBar->hwnd(), percentText(progressBar->getValue()));
-        SetWindowTextW(statusLabel->hwnd(), statusLabel->getText().c_str());
         announceLiveRegion(progressBar->hwnd(), progressAnnouncement());
     }
 }

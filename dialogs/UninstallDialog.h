@@ -66,7 +66,7 @@ private:
 
     LRESULT onInitDialog(UINT, WPARAM, LPARAM, bool&);
     LRESULT onDestroy(UINT, WPARAM, LPARAM, bool&);
-    LRESULT onKeyUp(UINT, WPARAM key, LPARAM, bool&);
+    LRESULT onKeyUp(UINT, WPARAM key, LPARAM lParam, bool&);
     LRESULT onClose(UINT, WPARAM, LPARAM, bool& handled);
     LRESULT onProgressMessage(UINT, WPARAM percent, LPARAM, bool&);
     LRESULT onFinishedMessage(UINT, WPARAM, LPARAM, bool&);

@@ -1,5 +1,6 @@
 #include "webinstaller/Button.h"
 
+#include "common/ScopedHandles.h"
 #include "logging/Log.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/ReadingDirection.h"
@@ -99,6 +100,17 @@ LRESULT Button::onPaint(UINT, WPARAM, LPARAM, bool&) {
     }
     EndPaint(hwnd(), &paint);
     return 0;
+}
+
+void Button::fitToCaption() {
+    if (!autoWidth) {
+        return;
+    }
+    const common::WindowDc dc(hwnd());
+    if (dc.get() != nullptr) {
+        Gdiplus::Graphics graphics(dc.get());
+        applyAutoWidth(graphics);
+    }
 }
 
 void Button::applyAutoWidth(const Gdiplus::Graphics& graphics) {

@@ -30,6 +30,10 @@ public:
 
     void setCallbacks(std::function<void()> onClick, std::function<void(int)> onWidthChanged);
 
+    // With autoWidth, takes the caption's width now instead of at the first paint, so that the
+    // dialog can lay itself out before it is shown. The width callback is called as at a paint.
+    void fitToCaption();
+
     // Forces a new rendering and placement, and repaints the button's rectangle in the parent.
     void invalidate();
 

@@ -2,6 +2,7 @@
 
 #include "common/ScopedHandles.h"
 #include "logging/Log.h"
+#include "webinstaller/AccessibleName.h"
 #include "webinstaller/DpiUtils.h"
 #include "webinstaller/LineBreaker.h"
 #include "webinstaller/ReadingDirection.h"
@@ -66,6 +67,7 @@ Label::Label(HWND parent, const std::wstring& text, int fontSize, int x, int y, 
 LRESULT Label::onCreate(UINT, WPARAM, LPARAM, bool&) {
     textBrush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(textColor));
     layOut(replaceLinkPlaceholders());
+    setAccessibleName(hwnd(), shownText);
     return 0;
 }
 
@@ -75,8 +77,7 @@ void Label::setText(const std::wstring& newText, const std::vector<LinkSpec>& ne
     text = newText;
     linkSpecs = newLinkSpecs;
     layOut(replaceLinkPlaceholders());
-    // Screen readers read the window text as the label's name.
-    SetWindowTextW(hwnd(), text.c_str());
+    setAccessibleName(hwnd(), shownText);
     InvalidateRect(hwnd(), nullptr, TRUE);
     const RECT inParent{x, y, x + width, y + height};
     InvalidateRect(parent, &inParent, TRUE);
@@ -94,6 +95,8 @@ void Label::setTextColor(ArgbColor color) {
 
 std::vector<Label::PlacedLink> Label::replaceLinkPlaceholders() {
     std::vector<PlacedLink> placedLinks;
+    // A masked copy is as long as its display text, so both strings keep the same positions.
+    shownText = text;
     for (size_t index = 0; index < linkSpecs.size(); ++index) {
         const std::wstring placeholder = L"{LINK-" + std::to_wstring(index) + L"}";
         const size_t position = text.find(placeholder);
@@ -102,6 +105,7 @@ std::vector<Label::PlacedLink> Label::replaceLinkPlaceholders() {
         }
         PlacedLink placed{linkSpecs[index].target, linkSpecs[index].text, maskNonLetters(linkSpecs[index].text)};
         text.replace(position, placeholder.size(), placed.maskedText);
+        shownText.replace(position, placeholder.size(), placed.displayText);
         placedLinks.push_back(std::move(placed));
     }
     return placedLinks;

@@ -2,7 +2,8 @@
 
 // A block of text of fixed width that wraps onto as many lines as it needs. The label renders
 // its lines into `bitmap`, which the owning dialog draws at (x, y, width, height). Placeholders
-// "{LINK-n}" in the text become link controls placed on the rendered line.
+// "{LINK-n}" in the text become link controls placed on the rendered line; the line breaker
+// sees a masked copy of each link's text, the window's name its display text.
 
 #include "webinstaller/ColorScheme.h"
 #include "webinstaller/Drawing.h"
@@ -39,8 +40,10 @@ public:
     // Renders the same text again in a new colour, for instance when High Contrast changes.
     void setTextColor(ArgbColor color);
 
-    // The text as laid out, placeholders replaced by the links' display texts.
+    // The text as laid out, placeholders replaced by the links' masked texts.
     const std::wstring& getText() const { return text; }
+    // The text as the user sees it, links with their display texts: the label's accessible name.
+    const std::wstring& getShownText() const { return shownText; }
     const std::vector<std::shared_ptr<Link>>& getLinks() const { return links; }
     int getLineHeight() const { return lineHeight; }
     int getLineCount() const { return static_cast<int>(lines.size()); }
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<Gdiplus::SolidBrush> textBrush;
     HWND parent;
     std::wstring text;
+    std::wstring shownText;
     std::vector<std::shared_ptr<Link>> links;
     std::vector<LinkSpec> linkSpecs;
     std::vector<PlacedLink> laidOutLinks;

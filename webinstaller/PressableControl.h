@@ -3,13 +3,16 @@
 // Hover, press, focus and key handling of a control that the user activates: the button and
 // the link. A press belongs to the control it began on: the mouse is captured until the
 // release, which activates only inside the control; losing the focus or the capture, or the
-// system's cancel of modes, ends a press without activating. The control chains this map into its own and supplies, as friend members:
+// system's cancel of modes, ends a press without activating. A key acts on its release only
+// when its press came to this control too. The control chains this map into its own and
+// supplies, as friend members:
 //   HWND parentWindow() const;  void lookChanged();  void activate();
 //   static constexpr bool activatesFromKeyboard;  // Enter and Space activate, not only press
 //   static constexpr bool takesFocusOnPress;
 //   static constexpr bool restoresArrowOnLeave;
 
 #include "logging/Log.h"
+#include "webinstaller/HeldKeys.h"
 #include "webinstaller/MouseTracking.h"
 #include "windowing/MessageMap.h"
 
@@ -55,6 +58,7 @@ protected:
     bool focused = false;
     bool handCursorSet = false;
     PressSource pressSource = PressSource::None;
+    HeldKeys heldKeys;
 
 private:
     Derived& self() { return static_cast<Derived&>(*this); }
@@ -169,6 +173,7 @@ private:
         focused = false;
         // A key held down when Tab or a click moved the focus on no longer presses anything.
         endPress();
+        heldKeys.forget();
         self().lookChanged();
         return 0;
     }
@@ -180,6 +185,7 @@ private:
     LRESULT onGetDialogCode(UINT, WPARAM, LPARAM, bool&) { return DLGC_WANTALLKEYS; }
 
     LRESULT onKeyDown(UINT, WPARAM key, LPARAM, bool&) {
+        heldKeys.pressed(key);
         if (isPressKey(key)) {
             // A mouse press in progress keeps its own ending.
             if (pressSource == PressSource::None) {
@@ -193,6 +199,9 @@ private:
     }
 
     LRESULT onKeyUp(UINT, WPARAM key, LPARAM, bool&) {
+        if (!heldKeys.released(key)) {
+            return 0;
+        }
         if (key == VK_TAB) {
             // The dialog decides which control is next.
             SetFocus(self().parentWindow());

@@ -111,8 +111,10 @@ LRESULT ProgressBar::onPaint(UINT, WPARAM, LPARAM, bool&) {
 LRESULT ProgressBar::onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&) { return wParam != 0; }
 
 LRESULT ProgressBar::onFocusChanged(UINT, WPARAM, LPARAM, bool&) {
-    // The parent draws the focus mark around the bar.
-    InvalidateRect(parent, nullptr, FALSE);
+    // The parent draws the focus mark around the bar; nothing else of it changes.
+    const RECT mark{x - focusMarkMargin, y - focusMarkMargin, x + width + focusMarkMargin,
+                    y + height + focusMarkMargin};
+    InvalidateRect(parent, &mark, FALSE);
     return 0;
 }
 

@@ -27,6 +27,10 @@ public:
     // New colours, for instance when High Contrast changes; the track's outline may differ from it.
     void setColors(COLORREF fill, COLORREF track, COLORREF trackOutline);
 
+    // How far around the bar the parent draws its focus mark: a change of focus repaints only
+    // that ring in the parent.
+    void setFocusMarkMargin(int pixels) { focusMarkMargin = pixels; }
+
     // Right edge of the fill, in pixels from the bar's left edge.
     int fillRight() const;
 
@@ -57,6 +61,7 @@ private:
     int minimum;
     int maximum;
     int value;
+    int focusMarkMargin = 0;
 };
 
 }  // namespace webinstaller

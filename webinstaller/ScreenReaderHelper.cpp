@@ -2,6 +2,8 @@
 
 #include "logging/Log.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -16,6 +18,8 @@ constexpr GUID LiveSetting_Property_GUID = {
 // Accessibility (MSAA) property identifiers.
 constexpr GUID Role_Property_GUID = {0xcb905ff2, 0x7bd1, 0x4c05, {0xb3, 0xc8, 0xe6, 0xc2, 0x41, 0x36, 0x4d, 0x70}};
 constexpr GUID Value_Property_GUID = {0x123fe443, 0x211a, 0x4615, {0x95, 0x27, 0xc4, 0x5a, 0x7e, 0x93, 0x71, 0x7a}};
+constexpr GUID DefaultAction_Property_GUID = {
+    0x180c072b, 0xc27f, 0x43c7, {0x99, 0x22, 0xf6, 0x35, 0x62, 0xa4, 0x63, 0x2b}};
 
 // Annotations address the window's own client object.
 constexpr DWORD clientObjectId = static_cast<DWORD>(OBJID_CLIENT);
@@ -87,6 +91,25 @@ void ScreenReaderHelper::setRole(HWND window, LONG role) {
         return;
     }
     remember(window, Role_Property_GUID);
+}
+
+void ScreenReaderHelper::setDefaultAction(HWND window, const std::wstring& action) {
+    if (!service || isAnnotated(window, DefaultAction_Property_GUID)) {
+        return;
+    }
+    const HRESULT hr =
+        service->setHwndPropStr(window, clientObjectId, selfChildId, DefaultAction_Property_GUID, action.c_str());
+    if (FAILED(hr)) {
+        LOG_ERROR("Could not set DefaultAction property for ScreenReaderHelper!");
+        return;
+    }
+    remember(window, DefaultAction_Property_GUID);
+}
+
+void ScreenReaderHelper::describeButton(HWND window, const std::wstring& typeName, const std::wstring& defaultAction) {
+    setRole(window, ROLE_SYSTEM_PUSHBUTTON);
+    setLocalizedControlType(window, typeName);
+    setDefaultAction(window, defaultAction);
 }
 
 void ScreenReaderHelper::setValue(HWND window, const std::wstring& value) {

@@ -32,6 +32,11 @@ public:
     void setLiveSetting(HWND window, LiveSetting setting);
     // The accessible role (ROLE_SYSTEM_...), for a window whose class says nothing of it.
     void setRole(HWND window, LONG role);
+    // What activating the control does, read by a screen reader on request.
+    void setDefaultAction(HWND window, const std::wstring& action);
+    // A self-drawn push button: its role, its type in the program's language and its default
+    // action. Its name then needs no type word, which would be read twice.
+    void describeButton(HWND window, const std::wstring& typeName, const std::wstring& defaultAction);
     // What the control reads as its value, for instance a progress bar's "40%". Unlike the
     // other properties it may change any time; screen readers are told that it did.
     void setValue(HWND window, const std::wstring& value);

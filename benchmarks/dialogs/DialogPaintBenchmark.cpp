@@ -1,7 +1,9 @@
 // What the dialogs cost the UI thread, at 96 and 144 DPI, measured in one run:
 // - laying out the MSI explanation as a label, in Arabic (right to left) against English;
 // - one progress step of the progress dialog: the posted report handled and everything
-//   repainted at once;
+//   repainted at once, with the spread of the steps;
+// - a focus change (the bar loses and regains the focus) and an activation change (another
+//   window is activated, then the dialog again) in the progress dialog, handled and repainted;
 // - a change of scale in the MSI confirm dialog, handled and repainted, in Arabic against English.
 // The parent runs itself once per DPI with the prefix's LogPixels set, and puts it back.
 #include "dialogs/ConfirmDialog.h"
@@ -68,42 +70,98 @@ double labelLayoutMilliseconds(const std::string& language, int dpi) {
     return median(times);
 }
 
-struct StepTimes {
+// The spread of a set of times: lowest, quartiles, median, highest.
+struct Spread {
+    double lowest = 0;
+    double lowerQuartile = 0;
     double median = 0;
-    double longest = 0;
+    double upperQuartile = 0;
+    double highest = 0;
 };
 
-StepTimes progressStepMilliseconds() {
+Spread spreadOf(std::vector<double> values) {
+    Spread spread;
+    if (values.empty()) {
+        return spread;
+    }
+    std::sort(values.begin(), values.end());
+    const auto at = [&values](double fraction) {
+        return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
+    };
+    spread.lowest = values.front();
+    spread.lowerQuartile = at(0.25);
+    spread.median = at(0.5);
+    spread.upperQuartile = at(0.75);
+    spread.highest = values.back();
+    return spread;
+}
+
+void printSpread(int dpi, const char* what, const Spread& spread) {
+    std::printf("%d DPI: %s: median %.1f ms (lowest %.1f, quartiles %.1f-%.1f, highest %.1f)\n", dpi, what,
+                spread.median, spread.lowest, spread.lowerQuartile, spread.upperQuartile, spread.highest);
+}
+
+// Calls `change` with 0, 1, 2, ... once per tick while a progress dialog is shown, and times
+// each call together with the repaint it causes. The first calls pay for the first paint's
+// caches and are left out.
+std::vector<double> timedInProgressDialog(int count, void (*change)(UninstallDialog& dialog, int index)) {
     useLanguage("English");
     static UninstallDialog* running = nullptr;
-    static std::vector<double> steps;
-    static int percent = 0;
+    static std::vector<double> times;
+    static int index = 0;
+    static int total = 0;
+    static void (*changing)(UninstallDialog&, int) = nullptr;
+    constexpr int warmUp = 5;
     auto dialog = std::make_shared<UninstallDialog>();
     running = dialog.get();
-    steps.clear();
-    percent = 0;
+    times.clear();
+    index = 0;
+    total = count + warmUp;
+    changing = change;
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
         const HWND window = running->hwnd();
         if (window == nullptr || !IsWindowVisible(window)) {
             return;
         }
-        if (++percent > 40) {
+        if (index >= total) {
             running->EndDialog(IDOK);
             return;
         }
         const double start = nowMilliseconds();
-        SendMessageW(window, WM_UNINSTALL_PROGRESS, static_cast<WPARAM>(percent), 0);
+        changing(*running, index);
         RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-        steps.push_back(nowMilliseconds() - start);
+        const double took = nowMilliseconds() - start;
+        if (index++ >= warmUp) {
+            times.push_back(took);
+        }
     });
     dialog->DoModal(nullptr);
     KillTimer(nullptr, timer);
-    // The first steps pay for the first paint's caches.
-    std::vector<double> settled(steps.begin() + std::min<size_t>(steps.size(), 5), steps.end());
-    StepTimes times;
-    times.median = median(settled);
-    times.longest = settled.empty() ? 0 : *std::max_element(settled.begin(), settled.end());
     return times;
+}
+
+Spread progressStepMilliseconds() {
+    return spreadOf(timedInProgressDialog(40, [](UninstallDialog& dialog, int index) {
+        SendMessageW(dialog.hwnd(), WM_UNINSTALL_PROGRESS, static_cast<WPARAM>(index % 100 + 1), 0);
+    }));
+}
+
+Spread focusChangeMilliseconds() {
+    return spreadOf(timedInProgressDialog(30, [](UninstallDialog& dialog, int index) {
+        SetFocus(index % 2 == 0 ? nullptr : dialog.progressBarWindow());
+    }));
+}
+
+// Another window of the program takes the activation, then the dialog again.
+Spread activationChangeMilliseconds() {
+    static HWND other = nullptr;
+    other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr,
+                            nullptr);
+    const Spread spread = spreadOf(timedInProgressDialog(30, [](UninstallDialog& dialog, int index) {
+        SetActiveWindow(index % 2 == 0 ? other : dialog.hwnd());
+    }));
+    DestroyWindow(other);
+    return spread;
 }
 
 // Each change goes to the other scale and back, so every one rebuilds the whole dialog.
@@ -150,13 +208,16 @@ int runChild() {
     const int dpi = DpiUtils::getDpiForWindow(GetDesktopWindow());
     const double arabic = labelLayoutMilliseconds("Arabic", dpi);
     const double english = labelLayoutMilliseconds("English", dpi);
-    const StepTimes step = progressStepMilliseconds();
+    const Spread step = progressStepMilliseconds();
+    const Spread focusChange = focusChangeMilliseconds();
+    const Spread activationChange = activationChangeMilliseconds();
     const double arabicChange = dpiChangeMilliseconds("Arabic", dpi);
     const double englishChange = dpiChangeMilliseconds("English", dpi);
     std::printf("%d DPI: MSI explanation laid out: Arabic %.1f ms, English %.1f ms, Arabic/English %.1f\n", dpi,
                 arabic, english, arabic / std::max(english, 0.001));
-    std::printf("%d DPI: progress step handled and repainted: median %.1f ms, longest %.1f ms\n", dpi, step.median,
-                step.longest);
+    printSpread(dpi, "progress step handled and repainted", step);
+    printSpread(dpi, "focus change in the progress dialog, repainted", focusChange);
+    printSpread(dpi, "activation change of the progress dialog, repainted", activationChange);
     std::printf("%d DPI: MSI dialog's change of scale handled and repainted: Arabic %.1f ms, English %.1f ms, "
                 "Arabic/English %.1f\n",
                 dpi, arabicChange, englishChange, arabicChange / std::max(englishChange, 0.001));

@@ -64,10 +64,8 @@ TEST_F(ConfirmDialogTest, OpensWithTheActionButtonFocusedAndNamedForTheWholeDial
     const INT_PTR result = run(dialog, {[&] {
                                             EXPECT_EQ(GetFocus(), dialog.actionButtonWindow());
                                             EXPECT_EQ(windowText(dialog.actionButtonWindow()),
-                                                      L"Uninstall Talvo,Do you want to uninstall Talvo?,Uninstall,"
-                                                      L"Button,To activate press spacebar");
-                                            EXPECT_EQ(windowText(dialog.cancelButtonWindow()),
-                                                      L"Cancel,Button,To activate press spacebar");
+                                                      L"Uninstall Talvo,Do you want to uninstall Talvo?,Uninstall");
+                                            EXPECT_EQ(windowText(dialog.cancelButtonWindow()), L"Cancel");
                                             EXPECT_EQ(windowText(dialog.hwnd()), L"Talvo");
                                             dialogtest::saveScreenshot(dialog.hwnd(), L"confirm-exe");
                                         },
@@ -254,8 +252,7 @@ TEST_F(ConfirmDialogTest, TabCyclesBetweenTheTwoButtonsAndShortensTheActionsName
                                            },
                                            [&] {
                                                EXPECT_EQ(GetFocus(), dialog.actionButtonWindow());
-                                               EXPECT_EQ(windowText(dialog.actionButtonWindow()),
-                                                         L"Uninstall,Button,To activate press spacebar");
+                                               EXPECT_EQ(windowText(dialog.actionButtonWindow()), L"Uninstall");
                                                dialogtest::pressKey(VK_TAB);
                                            },
                                            [&] {

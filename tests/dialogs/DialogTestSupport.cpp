@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace dialogtest {
 
 namespace {
@@ -239,7 +241,12 @@ WinEventRecorder::~WinEventRecorder() {
 void CALLBACK WinEventRecorder::onEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG, DWORD,
                                         DWORD) {
     if (runningRecorder != nullptr) {
-        runningRecorder->recorded.push_back(Event{event, window, objectId});
+        std::wstring name;
+        if (window != nullptr) {
+            name.resize(static_cast<size_t>(GetWindowTextLengthW(window)) + 1);
+            name.resize(static_cast<size_t>(GetWindowTextW(window, name.data(), static_cast<int>(name.size()))));
+        }
+        runningRecorder->recorded.push_back(Event{event, window, objectId, std::move(name)});
     }
 }
 

@@ -53,6 +53,7 @@ public:
         DWORD event;
         HWND window;
         LONG objectId;
+        std::wstring name;  // the window's text when the hook received the event
     };
 
     WinEventRecorder(DWORD first, DWORD last);

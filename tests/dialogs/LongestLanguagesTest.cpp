@@ -1,6 +1,7 @@
 // Every language of the string table, the three with the longest texts first, at 96 and 144
 // DPI: every text fits across and down (no line of the explanation runs at the height of the
-// buttons), the buttons stay inside the window, and the font's line fits a button's pill.
+// buttons), the buttons keep the side margin of the text above them, and the font's line fits
+// a button's pill.
 // Screenshots longest-<language>-<dialog>-<dpi>.png are left for a look.
 
 #include "dialogs/ConfirmDialog.h"
@@ -137,9 +138,6 @@ TEST(LongestLanguagesChild, BothDialogsShowEveryText) {
     }
     for (const std::string& language : languagesToCheck()) {
         SCOPED_TRACE(language);
-        // Across, the buttons are checked in the languages with the longest captions.
-        const bool longest = std::find(std::begin(longestLanguages), std::end(longestLanguages), language) !=
-                             std::end(longestLanguages);
         useLanguage(language);
         for (bool isExeInstall : {true, false}) {
             ConfirmDialog confirm(ConfirmDialogParams{
@@ -151,9 +149,8 @@ TEST(LongestLanguagesChild, BothDialogsShowEveryText) {
                                     const int dpi = DpiUtils::getDpiForWindow(confirm.hwnd());
                                     const RECT action = inClient(confirm.hwnd(), confirm.actionButtonWindow());
                                     const RECT cancel = inClient(confirm.hwnd(), confirm.cancelButtonWindow());
-                                    if (longest) {
-                                        EXPECT_GE(action.left, DpiUtils::scale(18, dpi)) << language;
-                                    }
+                                    EXPECT_GE(action.left, DpiUtils::scale(18, dpi))
+                                        << language << ": the action button reaches into the side margin";
                                     // Whichever button painted first, the action button keeps its gap to Cancel.
                                     EXPECT_EQ(cancel.left - action.right, DpiUtils::scale(8, dpi)) << language;
                                     EXPECT_GE(widthOf(action), static_cast<int>(shownCaptionWidth(
@@ -188,9 +185,7 @@ TEST(LongestLanguagesChild, BothDialogsShowEveryText) {
                  const int dpi = DpiUtils::getDpiForWindow(dialog);
                  const RECT tryAgain = inClient(dialog, progress->tryAgainButtonWindow());
                  const RECT close = inClient(dialog, progress->closeButtonWindow());
-                 if (longest) {
-                     EXPECT_GE(tryAgain.left, DpiUtils::scale(18, dpi)) << language;
-                 }
+                 EXPECT_GE(tryAgain.left, DpiUtils::scale(18, dpi)) << language;
                  EXPECT_EQ(close.left - tryAgain.right, DpiUtils::scale(8, dpi)) << language;
                  EXPECT_GE(widthOf(tryAgain),
                            static_cast<int>(shownCaptionWidth(text("TryAgainButtonText"), DpiUtils::scale(16, dpi))))
@@ -213,9 +208,7 @@ TEST(LongestLanguagesChild, BothDialogsShowEveryText) {
                  using namespace dialogtest;
                  const int dpi = DpiUtils::getDpiForWindow(progress->hwnd());
                  const RECT done = inClient(progress->hwnd(), progress->doneButtonWindow());
-                 if (longest) {
-                     EXPECT_GE(done.left, DpiUtils::scale(18, dpi)) << language;
-                 }
+                 EXPECT_GE(done.left, DpiUtils::scale(18, dpi)) << language;
                  saveScreenshot(progress->hwnd(), L"longest-" + wide(language) + L"-finished-" + std::to_wstring(dpi));
                  pressKey(VK_ESCAPE);
              }});

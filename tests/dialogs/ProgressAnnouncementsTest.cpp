@@ -7,6 +7,7 @@
 #include "dialogs/UninstallDialog.h"
 
 #include "DialogTestSupport.h"
+#include "RecordedAnnotations.h"
 #include "localization/LocalizationEngine.h"
 #include "webinstaller/AccPropService.h"
 
@@ -20,7 +21,10 @@
 
 namespace {
 
+using dialogtest::Annotation;
+using dialogtest::Annotations;
 using dialogtest::ModalScript;
+using dialogtest::RecordingService;
 using dialogtest::WinEventRecorder;
 
 constexpr GUID roleProperty = {0xcb905ff2, 0x7bd1, 0x4c05, {0xb3, 0xc8, 0xe6, 0xc2, 0x41, 0x36, 0x4d, 0x70}};
@@ -29,45 +33,6 @@ constexpr GUID liveSettingProperty = {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0
 constexpr LONG politeSetting = 1;
 constexpr LONG assertiveSetting = 2;
 constexpr COLORREF focusMarkColor = RGB(0x64, 0xB4, 0xFA);
-
-struct Annotation {
-    HWND window;
-    GUID property;
-    std::wstring text;
-    LONG number;
-};
-
-// The windows' current annotations, as the service would hold them.
-struct Annotations {
-    std::vector<Annotation> set;
-
-    const Annotation* find(HWND window, const GUID& property) const {
-        for (auto it = set.rbegin(); it != set.rend(); ++it) {
-            if (it->window == window && it->property == property) {
-                return &*it;
-            }
-        }
-        return nullptr;
-    }
-};
-
-class RecordingService : public IAccPropService {
-public:
-    explicit RecordingService(std::shared_ptr<Annotations> annotations) : annotations(std::move(annotations)) {}
-
-    HRESULT setHwndPropStr(HWND window, DWORD, DWORD, const GUID& property, const wchar_t* value) override {
-        annotations->set.push_back({window, property, value, 0});
-        return S_OK;
-    }
-    HRESULT setHwndProp(HWND window, DWORD, DWORD, const GUID& property, const VARIANT& value) override {
-        annotations->set.push_back({window, property, L"", value.lVal});
-        return S_OK;
-    }
-    HRESULT clearHwndProps(HWND, DWORD, DWORD, const GUID*, int) override { return S_OK; }
-
-private:
-    std::shared_ptr<Annotations> annotations;
-};
 
 std::wstring windowText(HWND window) {
     wchar_t buffer[1024] = {};

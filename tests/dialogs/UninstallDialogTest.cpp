@@ -80,8 +80,7 @@ TEST_F(UninstallDialogTest, RunsWithTheBarFocusedAndTheBlueLook) {
             EXPECT_EQ(windowText(dialog->hwnd()), L"Talvo uninstaller");
             EXPECT_EQ(windowText(dialog->progressBarWindow()),
                       L"Uninstalling Talvo...,0%,Press space bar to get current progress.");
-            EXPECT_EQ(windowText(dialog->doneButtonWindow()),
-                      L"Talvo uninstalled,Done,Button,To activate press spacebar");
+            EXPECT_EQ(windowText(dialog->doneButtonWindow()), L"Done");
 
             const auto picture = captureClient(dialog->hwnd());
             EXPECT_TRUE(containsColor(*picture, RECT{18, 210, 120, 240}, percentageColor));

@@ -111,14 +111,14 @@ TEST_F(UninstallIncompleteTest, ShowsWhatToCloseWithTryAgainFocusedBesideClose) 
     EXPECT_EQ(tryAgainCount, 0);
 }
 
-TEST_F(UninstallIncompleteTest, NamesTryAgainAfterWhatHappenedAndCloseByItself) {
+// The status line announces what happened; the buttons are named by their captions alone, so
+// that focus on Try again does not read the ending a second time.
+TEST_F(UninstallIncompleteTest, NamesTryAgainAndCloseByTheirCaptions) {
     const INT_PTR result = run({
         [this] { endIncomplete(); },
         [this] {
-            EXPECT_EQ(windowText(dialog->tryAgainButtonWindow()),
-                      std::wstring(incompleteText) + L"," + incompleteDetails +
-                          L",Try again,Button,To activate press spacebar");
-            EXPECT_EQ(windowText(dialog->closeButtonWindow()), L"Close,Button,To activate press spacebar");
+            EXPECT_EQ(windowText(dialog->tryAgainButtonWindow()), L"Try again");
+            EXPECT_EQ(windowText(dialog->closeButtonWindow()), L"Close");
             dialogtest::pressKey(VK_ESCAPE);
         },
     });

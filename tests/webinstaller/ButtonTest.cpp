@@ -281,6 +281,7 @@ TEST_F(ButtonTest, TabGivesTheFocusToTheParent) {
     SetFocus(button->hwnd());
     ASSERT_TRUE(button->isFocused());
     const int parentFocusBefore = host->focusCount;
+    send(*button, WM_KEYDOWN, VK_TAB);
     send(*button, WM_KEYUP, VK_TAB);
     EXPECT_EQ(GetFocus(), host->hwnd());
     EXPECT_EQ(host->focusCount, parentFocusBefore + 1);
@@ -291,6 +292,7 @@ TEST_F(ButtonTest, ShiftAndEscapeAreForwardedToTheParent) {
     auto button = makeButton(PrimaryColors);
     send(*button, WM_KEYDOWN, VK_SHIFT);
     send(*button, WM_KEYUP, VK_SHIFT);
+    send(*button, WM_KEYDOWN, VK_ESCAPE);
     send(*button, WM_KEYUP, VK_ESCAPE);
     send(*button, WM_KEYDOWN, 'A');
     send(*button, WM_KEYUP, 'A');
@@ -299,6 +301,34 @@ TEST_F(ButtonTest, ShiftAndEscapeAreForwardedToTheParent) {
     EXPECT_EQ(host->keysUp, (std::vector<WPARAM>{VK_SHIFT, VK_ESCAPE}));
     EXPECT_EQ(clicks, 0);
 }
+
+// A release whose press the button never received (the focus came back with Alt+Tab, or the
+// press went to another control) neither moves the focus, nor is forwarded, nor clicks.
+class ButtonLoneRelease : public ButtonTest, public ::testing::WithParamInterface<WPARAM> {};
+
+TEST_P(ButtonLoneRelease, DoesNothing) {
+    auto button = makeButton(PrimaryColors);
+    SetFocus(button->hwnd());
+    const int parentFocusBefore = host->focusCount;
+    send(*button, WM_KEYUP, GetParam());
+    uitest::pumpMessages();
+    EXPECT_EQ(GetFocus(), button->hwnd());
+    EXPECT_EQ(host->focusCount, parentFocusBefore);
+    EXPECT_TRUE(host->keysUp.empty());
+    EXPECT_EQ(clicks, 0);
+
+    // Nor does a press that went elsewhere before the focus came here.
+    send(*button, WM_KEYDOWN, GetParam());
+    SetFocus(host->hwnd());
+    SetFocus(button->hwnd());
+    send(*button, WM_KEYUP, GetParam());
+    uitest::pumpMessages();
+    EXPECT_EQ(GetFocus(), button->hwnd());
+    EXPECT_TRUE(host->keysUp.empty());
+    EXPECT_EQ(clicks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ButtonLoneRelease, ::testing::Values(VK_TAB, VK_ESCAPE, VK_RETURN, VK_SPACE));
 
 TEST_F(ButtonTest, ButtonWantsEveryKey) {
     auto button = makeButton(PrimaryColors);

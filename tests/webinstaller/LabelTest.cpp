@@ -217,4 +217,38 @@ TEST_F(LabelTest, NewLayoutReplacesTheLinksOfTheOldOne) {
     EXPECT_FALSE(IsWindow(firstLink));
 }
 
+
+// A screen reader reads the label's window text: the links by what they show, never the
+// masked copies the line breaker works with; a placeholder without a link stays as it is.
+struct NameCase {
+    const wchar_t* text;
+    std::vector<LinkSpec> links;
+    const wchar_t* name;
+};
+
+class LabelName : public LabelTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(LabelName, ReadsTheLinksDisplayTexts) {
+    auto label = makeLabel(GetParam().text, 364, GetParam().links);
+    wchar_t name[256] = {};
+    GetWindowTextW(label->hwnd(), name, 256);
+    EXPECT_EQ(std::wstring(name), GetParam().name) << "as created";
+
+    label->setText(GetParam().text, GetParam().links);
+    GetWindowTextW(label->hwnd(), name, 256);
+    EXPECT_EQ(std::wstring(name), GetParam().name) << "after setText";
+    EXPECT_EQ(label->getShownText(), GetParam().name);
+}
+
+const NameCase nameCases[] = {
+    {L"Read our {LINK-0}.", {{L"Privacy statement", L"https://example.invalid/privacy"}}, L"Read our Privacy statement."},
+    {L"{LINK-1} or {LINK-0}, 2 links",
+     {{L"terms of use", L"https://example.invalid/terms"}, {L"help-page", L"https://example.invalid/help"}},
+     L"help-page or terms of use, 2 links"},
+    {L"No link {LINK-3} here.", {{L"unused", L"https://example.invalid/"}}, L"No link {LINK-3} here."},
+    {L"Plain text.", {}, L"Plain text."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, LabelName, ::testing::ValuesIn(nameCases));
+
 }  // namespace

@@ -76,6 +76,7 @@ TEST_F(LinkTest, LeavingRestoresTheArrowCursor) {
 TEST_F(LinkTest, TabGivesTheFocusToTheParent) {
     auto link = makeLink(L"https://example.invalid/");
     SetFocus(link->hwnd());
+    send(*link, WM_KEYDOWN, VK_TAB);
     send(*link, WM_KEYUP, VK_TAB);
     EXPECT_EQ(GetFocus(), host->hwnd());
 }

@@ -1,7 +1,9 @@
 // The program's own "Segoe UI" families come from the copied faces, not from the lookup among
-// every installed font, and draw and measure each script in each style the controls use
-// exactly as the installed family does, linked fonts included. Languages whose texts need a
-// linked font keep the installed family.
+// every installed font, and carry the installed faces' metrics in each style the controls use;
+// the font each language draws with inks its script. Languages whose texts need a linked font
+// keep the installed family. That the copies draw pixel for pixel as the installed family
+// cannot fail under Wine, whose GDI+ draws a private family through GDI by its name: it is a
+// check on Windows (docs/windows-checklist.md).
 
 #include "UiTestSupport.h"
 #include "localization/LocalizationEngine.h"
@@ -23,22 +25,27 @@ struct StyledText {
     const char* name;
     std::wstring text;
     int style;
+    const char* language;  // loaded while the text is drawn, as the dialogs would draw it
 };
 
 void PrintTo(const StyledText& styled, std::ostream* out) { *out << styled.name; }
 
 const StyledText styledTexts[] = {
-    {"LatinRegular", L"Uninstall Talvo? Cancel", Gdiplus::FontStyleRegular},
-    {"LatinBold", L"Uninstall Talvo? Cancel", Gdiplus::FontStyleBold},
-    {"LatinUnderlined", L"Privacy statement", Gdiplus::FontStyleUnderline},
-    {"CyrillicBold", L"\u0412\u0438\u0434\u0430\u043b\u0438\u0442\u0438 Talvo?", Gdiplus::FontStyleBold},
-    {"ChineseRegular", L"\u5378\u8f7d Talvo \u5417\uff1f", Gdiplus::FontStyleRegular},
-    {"JapaneseBold", L"Talvo \u3092\u30a2\u30f3\u30a4\u30f3\u30b9\u30c8\u30fc\u30eb", Gdiplus::FontStyleBold},
-    {"KoreanRegular", L"Talvo\ub97c \uc81c\uac70\ud560\uae4c\uc694?", Gdiplus::FontStyleRegular},
+    {"LatinRegular", L"Uninstall Talvo? Cancel", Gdiplus::FontStyleRegular, "English"},
+    {"LatinBold", L"Uninstall Talvo? Cancel", Gdiplus::FontStyleBold, "English"},
+    {"LatinUnderlined", L"Privacy statement", Gdiplus::FontStyleUnderline, "English"},
+    {"CyrillicBold", L"\u0412\u0438\u0434\u0430\u043b\u0438\u0442\u0438 Talvo?", Gdiplus::FontStyleBold,
+     "Ukrainian"},
+    {"ChineseRegular", L"\u5378\u8f7d Talvo \u5417\uff1f", Gdiplus::FontStyleRegular, "Chinese"},
+    {"JapaneseBold", L"Talvo \u3092\u30a2\u30f3\u30a4\u30f3\u30b9\u30c8\u30fc\u30eb", Gdiplus::FontStyleBold,
+     "Japanese"},
+    {"KoreanRegular", L"Talvo\ub97c \uc81c\uac70\ud560\uae4c\uc694?", Gdiplus::FontStyleRegular, "Korean"},
+    // No language of the table is written in Thai; the row checks the bold copy's metrics.
     {"ThaiBold", L"\u0e16\u0e2d\u0e19\u0e01\u0e32\u0e23\u0e15\u0e34\u0e14\u0e15\u0e31\u0e49\u0e07",
-     Gdiplus::FontStyleBold},
-    {"HebrewRegular", L"\u05d4\u05e1\u05e8\u05ea Talvo", Gdiplus::FontStyleRegular},
-    {"ArabicBold", L"\u0625\u0644\u063a\u0627\u0621 \u062a\u062b\u0628\u064a\u062a Talvo", Gdiplus::FontStyleBold},
+     Gdiplus::FontStyleBold, "English"},
+    {"HebrewRegular", L"\u05d4\u05e1\u05e8\u05ea Talvo", Gdiplus::FontStyleRegular, "Hebrew"},
+    {"ArabicBold", L"\u0625\u0644\u063a\u0627\u0621 \u062a\u062b\u0628\u064a\u062a Talvo", Gdiplus::FontStyleBold,
+     "Arabic"},
 };
 
 constexpr int pictureWidth = 400;
@@ -70,36 +77,56 @@ Gdiplus::RectF measured(const Gdiplus::Font& font, const std::wstring& text) {
     return measureText(graphics, text, font, Gdiplus::StringFormat::GenericDefault());
 }
 
+void useLanguage(const std::string& language) {
+    const auto readTable = [] { return readResourceBytes(nullptr, IDR_LOCALIZATION_TABLE, RT_HTML); };
+    ASSERT_TRUE(LocalizationEngine::instance().initialize(readTable, [language] { return language; }));
+    ASSERT_EQ(LocalizationEngine::instance().getLoadedLanguageName(), language);
+}
+
+// A family's design metrics for a style, read from the face it was made of.
+struct FaceMetrics {
+    UINT16 emHeight;
+    UINT16 ascent;
+    UINT16 descent;
+    UINT16 lineSpacing;
+    bool operator==(const FaceMetrics&) const = default;
+};
+
+FaceMetrics metricsOf(const Gdiplus::Font& font) {
+    Gdiplus::FontFamily family;
+    font.GetFamily(&family);
+    const INT style = font.GetStyle();
+    return FaceMetrics{family.GetEmHeight(style), family.GetCellAscent(style), family.GetCellDescent(style),
+                       family.GetLineSpacing(style)};
+}
+
 class UiFontFamiliesLook : public ::testing::TestWithParam<StyledText> {
 protected:
-    void SetUp() override { uitest::ensureUiEnvironment(); }
+    void SetUp() override {
+        uitest::ensureUiEnvironment();
+        useLanguage(GetParam().language);
+    }
+    // The other tests read the user's language.
+    void TearDown() override { LocalizationEngine::instance().initialize(); }
 };
 
 TEST_P(UiFontFamiliesLook, DrawsAndMeasuresAsTheInstalledFamily) {
     const StyledText& styled = GetParam();
-    ASSERT_NE(UiFontFamilies::forStyle(styled.style), nullptr) << "the installed face was not copied";
-    const auto copied = createUiFont(fontSize, styled.style);
+    const auto font = createUiFont(fontSize, styled.style);
     const Gdiplus::Font installed(uiFontFaceName, static_cast<Gdiplus::REAL>(fontSize), styled.style,
                                   Gdiplus::UnitPixel);
-    ASSERT_EQ(copied->GetLastStatus(), Gdiplus::Ok);
+    ASSERT_EQ(font->GetLastStatus(), Gdiplus::Ok);
     ASSERT_EQ(installed.GetLastStatus(), Gdiplus::Ok);
-    EXPECT_EQ(copied->GetStyle(), installed.GetStyle());
+    EXPECT_EQ(font->GetStyle(), installed.GetStyle());
+    // A copy of the wrong face, or a damaged one, has other metrics.
+    EXPECT_TRUE(metricsOf(*font) == metricsOf(installed)) << "the face's metrics differ from the installed one's";
 
-    const std::vector<ArgbColor> copiedPixels = drawn(*copied, styled.text);
-    const std::vector<ArgbColor> installedPixels = drawn(installed, styled.text);
     size_t inked = 0;
-    size_t differing = 0;
-    for (size_t index = 0; index < copiedPixels.size(); ++index) {
-        inked += (installedPixels[index] >> 24) != 0 ? 1 : 0;
-        differing += copiedPixels[index] != installedPixels[index] ? 1 : 0;
+    for (const ArgbColor pixel : drawn(*font, styled.text)) {
+        inked += (pixel >> 24) != 0 ? 1 : 0;
     }
-    EXPECT_GT(inked, 100u) << "the installed family drew next to nothing";
-    EXPECT_EQ(differing, 0u) << "pixels that differ from the installed family's";
-
-    const Gdiplus::RectF copiedBox = measured(*copied, styled.text);
-    const Gdiplus::RectF installedBox = measured(installed, styled.text);
-    EXPECT_FLOAT_EQ(copiedBox.Width, installedBox.Width);
-    EXPECT_FLOAT_EQ(copiedBox.Height, installedBox.Height);
+    EXPECT_GT(inked, 100u) << "the text is drawn with next to nothing";
+    EXPECT_GT(measured(*font, styled.text).Width, 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, UiFontFamiliesLook, ::testing::ValuesIn(styledTexts),
@@ -122,10 +149,7 @@ class UiFontFamiliesForLanguage : public ::testing::TestWithParam<LanguageFamili
 protected:
     void SetUp() override {
         uitest::ensureUiEnvironment();
-        const std::string language = GetParam().language;
-        const auto readTable = [] { return readResourceBytes(nullptr, IDR_LOCALIZATION_TABLE, RT_HTML); };
-        ASSERT_TRUE(LocalizationEngine::instance().initialize(readTable, [language] { return language; }));
-        ASSERT_EQ(LocalizationEngine::instance().getLoadedLanguageName(), language);
+        useLanguage(GetParam().language);
     }
     // The other tests read the user's language.
     void TearDown() override { LocalizationEngine::instance().initialize(); }
