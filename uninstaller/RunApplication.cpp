@@ -1,9 +1,9 @@
 #include "uninstaller/RunApplication.h"
 
+#include "common/PathUtils.h"
 #include "common/ScopedHandles.h"
 #include "uninstaller/ExitCodes.h"
 #include "uninstaller/FlowMutex.h"
-#include "common/PathUtils.h"
 #include "uninstaller/InitLogging.h"
 #include "uninstaller/InstallationDiscovery.h"
 #include "uninstaller/KeptFiles.h"

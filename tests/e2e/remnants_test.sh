@@ -38,13 +38,16 @@ inner_temp_win="$TALVO_WIN_LOCAL\\BrantEmber\\Temp"
 mkdir -p "$install/Temp"
 wine reg add 'HKCU\Environment' /v TEMP /t REG_SZ /d "$inner_temp_win" /f </dev/null >/dev/null 2>&1
 wine reg add 'HKCU\Environment' /v TMP /t REG_SZ /d "$inner_temp_win" /f </dev/null >/dev/null 2>&1
+usual_log_before="$(md5sum <"$TALVO_LOG" 2>/dev/null || true)"
 run_quiet "$exe" /quiet 2
 first_exit="$QUIET_EXIT"
+usual_log_after="$(md5sum <"$TALVO_LOG" 2>/dev/null || true)"
 if [ -e "$exe" ]; then
     run_quiet "$exe" /quiet 2
 fi
 wine reg delete 'HKCU\Environment' /v TEMP /f </dev/null >/dev/null 2>&1
 wine reg delete 'HKCU\Environment' /v TMP /f </dev/null >/dev/null 2>&1
+check "temp inside: the run logged inside the install folder, not in the usual %TEMP%" test "$usual_log_before" = "$usual_log_after"
 check "temp inside: the run ends with 0 ($first_exit)" test "$first_exit" = 0
 check "temp inside: everything is removed" everything_removed
 check "temp inside: the install folder and the temporary folder in it are gone" wait_until 15 is_absent "$install"
