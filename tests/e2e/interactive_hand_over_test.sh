@@ -19,7 +19,7 @@ confirm="$(wait_for_dialog_window)"
 check "the copy's confirm dialog is shown" test -n "$confirm"
 check "the program waits for the copy while its dialog is shown" kill -0 "$first_pid"
 check "the program's file stays in place meanwhile" test -f "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe"
-check "the program's lines are the previous run's log" grep -q 'Handing over to the newer copy: ' "$previous_log"
+check "the program's lines are the previous run's log" grep -q 'Handing over to the newer copy and waiting for its exit code: ' "$previous_log"
 check "the copy's log is its own" log_has '<Debug> .*In update folder$'
 check "the copy's log holds none of the program's lines" log_lacks 'Handing over'
 check "the copy's log holds no NUL bytes" bash -c "[ \"\$(tr -cd '\\000' <'$TALVO_LOG' | wc -c)\" = 0 ]"
