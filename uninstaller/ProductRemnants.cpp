@@ -1,13 +1,14 @@
 #include "uninstaller/ProductRemnants.h"
 
+#include "common/FileIdentity.h"
 #include "common/PathUtils.h"
 #include "common/ScopedHandles.h"
 #include "common/StringUtils.h"
 #include "logging/Log.h"
 #include "uninstaller/InstallationDiscovery.h"
-#include "uninstaller/ProductProcesses.h"
 #include "uninstaller/ProductFolders.h"
 #include "uninstaller/ProductItems.h"
+#include "uninstaller/ProductProcesses.h"
 #include "uninstaller/ProtocolHandlers.h"
 #include "uninstaller/Registry.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace uninstaller {
 
@@ -150,12 +152,24 @@ std::vector<std::wstring> findItemsLeftBySteps(const KeptFiles& kept) {
          describeRunningProductProcesses(getClientFolders(localAppData, getExeInstallFolder()), kept)) {
         items.push_back(L"running " + process);
     }
+    std::vector<std::wstring> productFolders;
     if (localAppData.empty()) {
         // The folder step could not name them, so nothing says they are gone.
         items.push_back(kUnnamedProductFolders);
     } else {
-        for (const std::wstring& folder : getProductFolders(localAppData)) {
+        productFolders = getProductFolders(localAppData);
+        for (const std::wstring& folder : productFolders) {
             collectRemainingFolder(folder, kept, items);
+        }
+    }
+    // The install folder the entry names is looked at too when it is none of those (the
+    // local application-data folder named differently than at the installation): what is in
+    // it is still the product's, so the entry must not go.
+    for (const std::wstring& installFolder : getClientFolders({}, getExeInstallFolder())) {
+        const std::optional<FileIdentity> identity = identityOfPath(toExtendedLengthPath(installFolder));
+        const std::vector<FileIdentity> known = identitiesOfPaths(productFolders);
+        if (identity && std::find(known.begin(), known.end(), *identity) == known.end()) {
+            collectRemainingFolder(installFolder, kept, items);
         }
     }
     const std::wstring desktop = getSpecialFolderPath(CSIDL_DESKTOP);
