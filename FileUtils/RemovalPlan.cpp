@@ -18,11 +18,10 @@ void noteError(RemovalPlan& plan, DWORD error) {
 
 // Adds the folder `name` of plan.folders[parent] and everything below it. The listing said it
 // is a real folder; the handle must say so too, and be where the name is.
-void planFolder(RemovalPlan& plan, size_t parent, const std::wstring& name) {
-    const PlannedEntry entry{parent, name};
+void planOneFolder(RemovalPlan& plan, const PlannedEntry& entry, std::vector<PlannedEntry>& subfolders) {
     const std::wstring expected = plan.pathOf(entry);
     DWORD error = ERROR_SUCCESS;
-    common::UniqueHandle folder = openEntry(plan.folders[parent].handle.get(), name, EntryKind::Folder, error);
+    common::UniqueHandle folder = openEntry(plan.folders[entry.folder].handle.get(), entry.name, EntryKind::Folder, error);
     if (!folder) {
         noteError(plan, error);
         return;
@@ -48,10 +47,24 @@ void planFolder(RemovalPlan& plan, size_t parent, const std::wstring& name) {
         if (isLink(child.attributes)) {
             plan.links.push_back({index, child.name});
         } else if (isFolder(child.attributes)) {
-            planFolder(plan, index, child.name);
+            subfolders.push_back({index, child.name});
         } else {
             plan.files.push_back({index, child.name});
         }
+    }
+}
+
+// The tree is walked with a list of its own instead of recursion, so that no depth of folders
+// can exhaust the stack. Every folder still comes before its own subfolders.
+void planFolder(RemovalPlan& plan, size_t parent, const std::wstring& name) {
+    std::vector<PlannedEntry> pending{{parent, name}};
+    std::vector<PlannedEntry> subfolders;
+    while (!pending.empty()) {
+        const PlannedEntry entry = std::move(pending.back());
+        pending.pop_back();
+        subfolders.clear();
+        planOneFolder(plan, entry, subfolders);
+        pending.insert(pending.end(), subfolders.rbegin(), subfolders.rend());
     }
 }
 

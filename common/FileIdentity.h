@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct FileIdentity {
     DWORD volumeSerial = 0;
@@ -22,3 +23,10 @@ std::optional<FileIdentity> identityOfPath(const std::wstring& path);
 
 // False when either cannot be opened.
 bool isSameFile(const std::wstring& first, const std::wstring& second);
+
+// The identities of those of `paths` that can be opened.
+std::vector<FileIdentity> identitiesOfPaths(const std::vector<std::wstring>& paths);
+
+// Whether one of the folders above `path` is one of `folders`. A drive ("C:") is never looked
+// at: its identity is that of its current folder.
+bool isBelowAnyFolder(const std::wstring& path, const std::vector<FileIdentity>& folders);

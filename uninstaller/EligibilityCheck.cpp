@@ -4,6 +4,8 @@
 #include "logging/Log.h"
 #include "uninstaller/ExitCodes.h"
 #include "uninstaller/InstallationDiscovery.h"
+#include "uninstaller/KeptFiles.h"
+#include "uninstaller/ProductRemnants.h"
 #include "uninstaller/RunApplication.h"
 
 #include <optional>
@@ -47,13 +49,18 @@ bool isRunFromInstallOrUpdateFolder() {
         LOG_DEBUG("In update folder");
         return true;
     }
+    // Without the entry, which names the install folder, the product's own folders still do.
+    if (uninstaller::isInsideProductFolder(own)) {
+        LOG_DEBUG("In a product folder");
+        return true;
+    }
     return false;
 }
 
 int checkEligibility() {
     // "Nothing installed" first: a deployment script reads 1605 as "already gone", which must
     // never be said while some form of the product is still there.
-    if (!isExeInstalled() && !isUserMsiInstalled() && !isMachineMsiInstalled()) {
+    if (!isUserMsiInstalled() && !isMachineMsiInstalled() && !uninstaller::isExePresent()) {
         LOG_ERROR("Not installed");
         return uninstaller::exit_code::kNotInstalled;
     }

@@ -1,13 +1,17 @@
 #include "uninstaller/ExeUninstall.h"
 
+#include "common/FileIdentity.h"
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "logging/Log.h"
 #include "uninstaller/FolderDeletion.h"
+#include "uninstaller/HandingOverProgram.h"
 #include "uninstaller/InstallationDiscovery.h"
+#include "uninstaller/KeptFiles.h"
 #include "uninstaller/MsiProductCode.h"
 #include "uninstaller/ProductFolders.h"
 #include "uninstaller/ProductItems.h"
+#include "uninstaller/ProductProcesses.h"
 #include "uninstaller/ProductRemnants.h"
 #include "uninstaller/ProtocolHandlers.h"
 #include "uninstaller/Registry.h"
@@ -23,8 +27,6 @@ namespace {
 
 constexpr int kTerminationPasses = 10;
 constexpr DWORD kTerminationDelayMs = 50;
-// A program that handed over to this one ends within moments of the start.
-constexpr DWORD kHandingOverProgramWaitMs = 10000;
 
 using namespace product_items;
 
@@ -58,9 +60,15 @@ void ExeUninstall::stopProcesses() {
     LOG_DEBUG("");
     const std::vector<std::wstring> folders =
         getClientFolders(getSpecialFolderPath(CSIDL_LOCAL_APPDATA), getExeInstallFolder());
-    for (const wchar_t* name : kClientProcessNames) {
-        terminateProcessesByName(name, folders, kTerminationPasses, kTerminationDelayMs, processCalls_);
+    if (processCalls_.injected) {
+        for (const wchar_t* name : kClientProcessNames) {
+            terminateProcessesByName(name, folders, kTerminationPasses, kTerminationDelayMs, processCalls_);
+        }
+        return;
     }
+    // Every program running from the product's folders is the product's, whatever its name: any
+    // of them keeps its image, and with it the folder.
+    endProductProcesses(folders, keptFilesOfThisRun(), kTerminationPasses, kTerminationDelayMs);
 }
 
 void ExeUninstall::cleanRegistry() {
@@ -104,10 +112,6 @@ void ExeUninstall::removeAppDataFolders() {
         LOG_DEBUG("No local application-data folder");
         return;
     }
-    // The program that started this copy, while it still runs from one of the folders, keeps
-    // its file and with it the folder; it is never ended, since a quiet one waits for this run.
-    waitForOthersHoldingTheirFiles(getFileName(getModulePath()),
-                                   getClientFolders(localAppData, getExeInstallFolder()), kHandingOverProgramWaitMs);
     for (const std::wstring& folder : getProductFolders(localAppData)) {
         // A client restarted since the last look would keep its files in use.
         stopProcesses();
@@ -133,10 +137,30 @@ void ExeUninstall::removeShortcuts() {
 
 void ExeUninstall::removeFolder(const std::wstring& path) { deleteFolderRecursively(trimTrailingBackslash(path)); }
 
+void ExeUninstall::removeFilesOfEndedHandingOverProgram() {
+    // It waits for this run and removes its own file afterwards; one that was ended meanwhile
+    // never will, so its file goes with the folders now.
+    if (handingOverProgram().processId == 0 || isHandingOverProgramRunning()) {
+        return;
+    }
+    const std::wstring image = handingOverProgram().imagePath;
+    if (GetFileAttributesW(toExtendedLengthPath(image).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return;
+    }
+    LOG_INFO("The program that handed over has ended; its file goes now: " << toNarrow(image));
+    const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    for (const std::wstring& folder : getClientFolders(localAppData, getExeInstallFolder())) {
+        if (isBelowAnyFolder(image, identitiesOfPaths({folder}))) {
+            removeFolder(folder);
+        }
+    }
+}
+
 bool ExeUninstall::finishOrKeepUninstallEntry() {
     LOG_DEBUG("");
+    removeFilesOfEndedHandingOverProgram();
     const std::wstring own = getModulePath();
-    const std::vector<std::wstring> left = findItemsLeftBySteps(own);
+    const std::vector<std::wstring> left = findItemsLeftBySteps(keptFilesOfThisRun());
     if (!left.empty()) {
         logRemainingProductItems(left);
         LOG_WARN("Kept the uninstaller and the uninstall entry so that a later run can finish");
@@ -148,7 +172,7 @@ bool ExeUninstall::finishOrKeepUninstallEntry() {
         return false;
     }
     // The steps emptied the folder the program runs from, all but its own file.
-    if (isInsideAnyFolder(own, getCurrentUserProductFolders())) {
+    if (isInsideProductFolder(own)) {
         notifyObservers(&IUninstallCallback::onSelfRemovalRequired);
     }
     return true;

@@ -31,6 +31,7 @@ public:
 
 private:
     void keepNativeClientKeyForUserMsi();
+    void removeFilesOfEndedHandingOverProgram();
 
     ProcessTerminationCalls processCalls_;
 };

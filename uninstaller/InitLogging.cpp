@@ -4,6 +4,7 @@
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "logging/BaseFileLogger.h"
+#include "logging/LogFileNames.h"
 #include "logging/RootLogger.h"
 
 #include <windows.h>
@@ -39,6 +40,16 @@ void initLogging() {
         logFolder, kLogSizeLimit, fileUtils, ember::CaptureStdOut::StdOutConfig::Keep, true, false);
     registeredFileLogger() = fileLogger;
     ember::addLogger(fileLogger, logFolder);
+}
+
+std::wstring getLogFolderPath() {
+    const std::wstring temporaryFolder = getTempPath();
+    return temporaryFolder.empty() ? std::wstring() : ensureTrailingBackslash(temporaryFolder) + L"TalvoUninstaller";
+}
+
+std::wstring getLogFilePath() {
+    const std::wstring folder = getLogFolderPath();
+    return folder.empty() ? std::wstring() : folder + L"\\" + toWide(ember::kCurrentLogName);
 }
 
 void flushLogsAtExit(std::chrono::milliseconds timeout) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 // Creates the log folder under the temporary folder and registers the file logger with the
 // root logger. Without a log folder the run goes on with no file logger.
@@ -13,3 +14,8 @@ void flushLogsAtExit(std::chrono::milliseconds timeout = std::chrono::millisecon
 // Writes every record queued so far and closes the log file, so that a copy of this program
 // started next can take the log over; records logged after this are not written.
 void closeLogFile(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+
+// The log folder, "%TEMP%\TalvoUninstaller", and the file every run writes in it; empty without a
+// temporary folder.
+std::wstring getLogFolderPath();
+std::wstring getLogFilePath();

@@ -19,6 +19,52 @@ namespace {
 std::atomic<bool> quietRun{false};
 std::atomic<bool> handlerEntered{false};
 
+// However the handler's own work goes (the logger's lock may be held by the thread that failed),
+// the process ends within this time of the failure.
+constexpr DWORD kHandlerTimeLimitMs = 5000;
+
+// A thread made at installation, so that arming it after a fault needs no thread start (which
+// would wait for the loader's lock, possibly held by the failed thread): `armed` starts the
+// clock, `done` stops it when the handler has finished in time.
+HANDLE armedEvent = nullptr;
+HANDLE doneEvent = nullptr;
+
+DWORD WINAPI runHandlerTimer(void*) {
+    WaitForSingleObject(armedEvent, INFINITE);
+    if (WaitForSingleObject(doneEvent, kHandlerTimeLimitMs) != WAIT_OBJECT_0) {
+        TerminateProcess(GetCurrentProcess(), uninstaller::exit_code::kItemsLeftBehind);
+    }
+    return 0;
+}
+
+void startHandlerTimer() {
+    if (armedEvent != nullptr) {
+        return;
+    }
+    armedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    doneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (armedEvent == nullptr || doneEvent == nullptr) {
+        return;
+    }
+    // Lives as long as the process; nothing waits for it.
+    const HANDLE thread = CreateThread(nullptr, 64 * 1024, runHandlerTimer, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (thread != nullptr) {
+        CloseHandle(thread);
+    }
+}
+
+void armHandlerTimer() {
+    if (armedEvent != nullptr) {
+        SetEvent(armedEvent);
+    }
+}
+
+void stopHandlerTimer() {
+    if (doneEvent != nullptr) {
+        SetEvent(doneEvent);
+    }
+}
+
 // GCC raises C++ exceptions as SEH exceptions with this code and expects the top-level
 // filter to continue them, so that an uncaught one reaches std::terminate (mingw's own
 // start-up filter does the same).
@@ -60,7 +106,9 @@ void endQuietRun() {
 }
 
 // True for the first failure only; a failure inside the handler ends the process at once.
+// The time limit is armed before anything else.
 bool enterOnce() {
+    armHandlerTimer();
     if (handlerEntered.exchange(true)) {
         endQuietRun();
         return false;
@@ -79,6 +127,7 @@ LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* pointers) {
                                       << moduleAndOffset(record->ExceptionAddress));
         writeLogOut();
         endQuietRun();
+        stopHandlerTimer();
     }
     // Interactive: Windows' own crash handling goes on as without this handler.
     return EXCEPTION_CONTINUE_SEARCH;
@@ -121,6 +170,7 @@ std::string currentExceptionText() {
 
 void installLastChanceHandler(bool quiet) {
     quietRun = quiet;
+    startHandlerTimer();
     if (quiet) {
         SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     }

@@ -73,15 +73,10 @@ HandOverResult handOverToNewerCopy(const CommandLine& commandLine, int* copyExit
         return HandOverResult::NotStarted;
     }
     const bool waits = copyExitCode != nullptr;
-    uninstaller::OwnFileAfterHandOver ownFile;
     if (waits) {
+        // The program's file stays where it is: the copy leaves it in place, and this program
+        // removes it afterwards only when the copy has finished the uninstall.
         leaveProductFolders();
-        // A program that ends right after the start needs none of this: its file is free by
-        // the time the copy removes the folders.
-        ownFile = uninstaller::OwnFileAfterHandOver::moveAside();
-        if (!ownFile.isMovedAside()) {
-            LOG_INFO("The program's own file stays in its folder while the copy runs: " << toNarrow(own));
-        }
         LOG_INFO("Handing over to the newer copy and waiting for its exit code: " << toNarrow(candidate));
     } else {
         LOG_INFO("Handing over to the newer copy: " << toNarrow(candidate));
@@ -92,7 +87,6 @@ HandOverResult handOverToNewerCopy(const CommandLine& commandLine, int* copyExit
     if (ResumeThread(copy.thread.get()) == static_cast<DWORD>(-1)) {
         const DWORD error = GetLastError();
         TerminateProcess(copy.process.get(), ERROR_INSTALL_FAILURE);
-        ownFile.putBackOrRemove();
         initLogging();
         warnNotStarted("cannot be resumed, error " + std::to_string(error), candidate);
         return HandOverResult::NotStarted;
@@ -103,7 +97,6 @@ HandOverResult handOverToNewerCopy(const CommandLine& commandLine, int* copyExit
     file.reset();
     if (waits) {
         *copyExitCode = uninstaller::waitForCopyExitCode(copy.process.get(), candidate, options.waitLimit);
-        ownFile.putBackOrRemove();
     }
     return HandOverResult::Started;
 }

@@ -25,6 +25,6 @@ struct HandOverOptions {
 // checked. A refused copy or a failed start is logged at Warn with the path and the reason.
 // This program's log is closed before the copy runs, for the copy to take it over. With
 // `copyExitCode`, waits for the copy (at most `waitLimit`) and stores its exit code there; the
-// program's own file lies out of the copy's way meanwhile (OwnFileAfterHandOver).
+// copy leaves the waiting program's file in place.
 HandOverResult handOverToNewerCopy(const CommandLine& commandLine, int* copyExitCode = nullptr,
                                    const HandOverOptions& options = {});

@@ -33,15 +33,23 @@ std::wstring optionsHelpText() {
     return text;
 }
 
-void logOptionsHelp() {
+std::vector<std::string> optionsHelpLines() {
+    std::vector<std::string> lines;
     const std::string text = toNarrow(optionsHelpText());
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = std::min(text.find('\n', start), text.size());
         if (end > start) {
-            LOG_INFO(text.substr(start, end - start));
+            lines.push_back(text.substr(start, end - start));
         }
         start = end + 1;
+    }
+    return lines;
+}
+
+void logOptionsHelp() {
+    for (const std::string& line : optionsHelpLines()) {
+        LOG_INFO(line);
     }
 }
 

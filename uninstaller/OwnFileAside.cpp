@@ -3,6 +3,7 @@
 #include "common/FileIdentity.h"
 #include "common/PathUtils.h"
 #include "uninstaller/HiddenCommand.h"
+#include "uninstaller/KeptFiles.h"
 #include "uninstaller/ProductFolders.h"
 #include "uninstaller/SelfRemoval.h"
 
@@ -59,7 +60,12 @@ std::wstring getFolderOutsideOwnFolders(const std::wstring& ownFolder) {
 }
 
 std::wstring moveOwnFileAside(const std::wstring& own, const std::wstring& fallbackFolder) {
-    const std::wstring moved = moveOwnFileInto(own, trimTrailingBackslash(getTempPath()));
+    std::wstring temporaryFolder = trimTrailingBackslash(getTempPath());
+    // A %TEMP% inside a product folder goes with it.
+    if (!temporaryFolder.empty() && uninstaller::isInsideProductFolder(temporaryFolder + L"\\TVO.tmp")) {
+        temporaryFolder.clear();
+    }
+    const std::wstring moved = moveOwnFileInto(own, temporaryFolder);
     return moved.empty() ? moveOwnFileInto(own, fallbackFolder) : moved;
 }
 

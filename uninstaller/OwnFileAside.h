@@ -17,8 +17,8 @@ std::vector<std::wstring> findFoldersToRemoveAfterExit(const std::wstring& ownFo
 std::wstring getFolderOutsideOwnFolders(const std::wstring& ownFolder);
 
 // Moves `own` to a fresh TVO name in %TEMP%, or, where %TEMP% is missing, too long, not
-// writable or on another volume, in `fallbackFolder`. Gives the new full path, or empty when
-// the file stayed.
+// writable, on another volume or inside a product folder, in `fallbackFolder` (none when
+// empty). Gives the new full path, or empty when the file stayed.
 std::wstring moveOwnFileAside(const std::wstring& own, const std::wstring& fallbackFolder);
 
 // Leaves a hidden command processor to delete `moved` (a TVO name) after the program has

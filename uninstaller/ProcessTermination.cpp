@@ -1,5 +1,6 @@
 #include "uninstaller/ProcessTermination.h"
 
+#include "common/FileIdentity.h"
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "logging/Log.h"
@@ -16,7 +17,9 @@ namespace {
 constexpr DWORD kExitWaitMs = 5000;
 constexpr DWORD kLongestImagePath = 32768;
 
-std::wstring imagePathOf(HANDLE process) {
+}  // namespace
+
+std::wstring imagePathOfProcess(HANDLE process) {
     std::vector<wchar_t> buffer(MAX_PATH, L'\0');
     for (;;) {
         DWORD size = static_cast<DWORD>(buffer.size());
@@ -30,6 +33,8 @@ std::wstring imagePathOf(HANDLE process) {
     }
 }
 
+namespace {
+
 bool isInCallersSession(DWORD processId) {
     DWORD ownSession = 0;
     DWORD session = 0;
@@ -37,10 +42,35 @@ bool isInCallersSession(DWORD processId) {
            session == ownSession;
 }
 
+// The TOKEN_USER of a process's token; empty when it cannot be read.
+std::vector<BYTE> tokenUserOf(HANDLE process) {
+    HANDLE rawToken = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &rawToken)) {
+        return {};
+    }
+    common::UniqueHandle token(rawToken);
+    DWORD size = 0;
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size);
+    if (size < sizeof(TOKEN_USER) || !GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) {
+        return {};
+    }
+    return buffer;
+}
+
+// Another user's process on the same desktop session is not the product of this user.
+bool isCallersUser(HANDLE process) {
+    static const std::vector<BYTE> ownUser = tokenUserOf(GetCurrentProcess());
+    const std::vector<BYTE> user = tokenUserOf(process);
+    return !ownUser.empty() && !user.empty() &&
+           EqualSid(reinterpret_cast<const TOKEN_USER*>(ownUser.data())->User.Sid,
+                    reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
+}
+
 }  // namespace
 
 ProcessTerminationCalls systemProcessTerminationCalls() {
-    return ProcessTerminationCalls{findProcessIdsByName, endProductProcess, [](DWORD ms) { Sleep(ms); }};
+    return ProcessTerminationCalls{findProcessIdsByName, endProductProcess, [](DWORD ms) { Sleep(ms); }, false};
 }
 
 void terminateProcessesByName(const std::wstring& name, const std::vector<std::wstring>& folders, int passes,
@@ -72,7 +102,7 @@ bool waitForOthersHoldingTheirFiles(const std::wstring& name, const std::vector<
         if (!process) {
             continue;
         }
-        const std::wstring image = imagePathOf(process.get());
+        const std::wstring image = imagePathOfProcess(process.get());
         if (GetFileAttributesW(toExtendedLengthPath(image).c_str()) == INVALID_FILE_ATTRIBUTES) {
             continue;
         }
@@ -115,12 +145,18 @@ DWORD findProcessIdByName(const std::wstring& name) {
 }
 
 common::UniqueHandle openProductProcess(DWORD processId, const std::vector<std::wstring>& folders, DWORD access) {
+    return openProductProcess(processId, identitiesOfPaths(folders), access);
+}
+
+common::UniqueHandle openProductProcess(DWORD processId, const std::vector<FileIdentity>& folders, DWORD access) {
     common::UniqueHandle process(OpenProcess(access | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process) {
         return {};
     }
-    // Asked by id, but the open handle keeps the id from passing to another process.
-    if (!isInCallersSession(processId) || !isInsideAnyFolder(imagePathOf(process.get()), folders)) {
+    // Asked by id, but the open handle keeps the id from passing to another process. The image
+    // is placed by identity: a start through a mapped drive letter or an 8.3 name is no disguise.
+    if (!isInCallersSession(processId) || !isCallersUser(process.get()) ||
+        !isBelowAnyFolder(imagePathOfProcess(process.get()), folders)) {
         return {};
     }
     return process;
@@ -132,7 +168,7 @@ ProcessEndResult endProductProcess(DWORD processId, const std::vector<std::wstri
         LOG_DEBUG("Passed over process " << processId);
         return ProcessEndResult::PassedOver;
     }
-    const std::string image = toNarrow(imagePathOf(process.get()));
+    const std::string image = toNarrow(imagePathOfProcess(process.get()));
     TerminateProcess(process.get(), 0);
     if (WaitForSingleObject(process.get(), kExitWaitMs) != WAIT_OBJECT_0) {
         LOG_WARN("Process " << processId << " still runs: " << image);
@@ -149,7 +185,7 @@ std::vector<std::wstring> describeRunningProductProcesses(const std::vector<std:
         for (const DWORD processId : findProcessIdsByName(name)) {
             common::UniqueHandle process = openProductProcess(processId, folders, SYNCHRONIZE);
             if (process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
-                running.push_back(L"process " + std::to_wstring(processId) + L": " + imagePathOf(process.get()));
+                running.push_back(L"process " + std::to_wstring(processId) + L": " + imagePathOfProcess(process.get()));
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FileIdentity.h"
 #include "common/ScopedHandles.h"
 
 #include <windows.h>
@@ -21,6 +22,8 @@ struct ProcessTerminationCalls {
     std::function<std::vector<DWORD>(const std::wstring& name)> findProcessIds;
     std::function<ProcessEndResult(DWORD processId, const std::vector<std::wstring>& folders)> endProcess;
     std::function<void(DWORD milliseconds)> sleep;
+    // Set by tests that replace the calls: the uninstall then ends no real process by any other way.
+    bool injected = true;
 };
 
 ProcessTerminationCalls systemProcessTerminationCalls();
@@ -49,6 +52,12 @@ DWORD findProcessIdByName(const std::wstring& name);
 // session from an image inside one of `folders`; an empty handle otherwise. While the handle is
 // held, the id cannot pass to another process.
 common::UniqueHandle openProductProcess(DWORD processId, const std::vector<std::wstring>& folders, DWORD access);
+// The same with the folders' identities read once by the caller; the process must also run as
+// the caller's user.
+common::UniqueHandle openProductProcess(DWORD processId, const std::vector<FileIdentity>& folders, DWORD access);
+
+// The full path of a process's image, as the system names it; empty when it cannot be read.
+std::wstring imagePathOfProcess(HANDLE process);
 
 // Terminates the process when openProductProcess accepts it, and waits a bounded time until it
 // is gone, so that its files are free.

@@ -5,7 +5,6 @@
 #include "logging/Log.h"
 #include "uninstaller/ExitCodes.h"
 #include "uninstaller/InitLogging.h"
-#include "uninstaller/OwnFileAside.h"
 
 #include <windows.h>
 
@@ -33,26 +32,6 @@ int waitForCopyExitCode(HANDLE process, const std::wstring& copyPath, std::chron
         return exit_code::kItemsLeftBehind;
     }
     return static_cast<int>(exitCode);
-}
-
-OwnFileAfterHandOver OwnFileAfterHandOver::moveAside() {
-    OwnFileAfterHandOver own;
-    own.path_ = getModulePath();
-    own.moved_ = moveOwnFileAside(own.path_, getFolderOutsideOwnFolders(getParentPath(own.path_)));
-    return own;
-}
-
-void OwnFileAfterHandOver::putBackOrRemove() const {
-    if (moved_.empty()) {
-        return;
-    }
-    const std::wstring folder = getParentPath(path_);
-    // Never over a file that took the name meanwhile.
-    if (GetFileAttributesW(toExtendedLengthPath(folder).c_str()) != INVALID_FILE_ATTRIBUTES &&
-        MoveFileExW(moved_.c_str(), path_.c_str(), 0)) {
-        return;
-    }
-    deleteMovedFileAfterExit(moved_);
 }
 
 }  // namespace uninstaller

@@ -5,6 +5,7 @@
 #include "uninstaller/ExitCodes.h"
 #include "uninstaller/FlowMutex.h"
 #include "uninstaller/InstallationDiscovery.h"
+#include "uninstaller/KeptFiles.h"
 #include "uninstaller/MsiProductCode.h"
 #include "uninstaller/ProductRemnants.h"
 #include "uninstaller/UninstallController.h"
@@ -37,7 +38,7 @@ int removeExeInstallation(const std::shared_ptr<UninstallController>& controller
     controller->joinWorker();
     SHChangeNotify(SHCNE_ASSOCCHANGED | SHCNE_UPDATEITEM | SHCNE_CREATE, SHCNF_IDLIST, nullptr, nullptr);
 
-    const std::vector<std::wstring> remaining = findRemainingProductItems(getModulePath());
+    const std::vector<std::wstring> remaining = findRemainingProductItems(keptFilesOfThisRun());
     if (remaining.empty()) {
         return exit_code::kRemoved;
     }
@@ -61,11 +62,14 @@ int runQuietUninstallFlow(const std::shared_ptr<UninstallController>& controller
     // Decided again under the mutex: another instance may have removed the product since the
     // check at the start of the run.
     const bool isExe = isExeInstalled();
+    const bool isMsi = isUserMsiInstalled() || isMachineMsiInstalled();
     LOG_DEBUG("isExeInstalled:" << isExe);
-    if (isExe) {
+    // Items of the exe installation without its entry (a run cut off before self-removal) are
+    // removed like an installation: "nothing installed" only when nothing is left.
+    if (isExe || (!isMsi && isExePresent())) {
         return removeExeInstallation(controller, commandLine);
     }
-    if (isUserMsiInstalled() || isMachineMsiInstalled()) {
+    if (isMsi) {
         // Windows Installer owns this installation; the Control Panel is not opened without a user.
         logMsiRemovalHints(findMsiInstallations());
         return exit_code::kMsiInstallation;

@@ -45,30 +45,61 @@ std::vector<std::wstring> subkeyNames(HKEY key) {
     return names;
 }
 
-LSTATUS deleteKey(HKEY parent, const std::wstring& name) {
-    common::UniqueHkey key;
-    LSTATUS status = RegOpenKeyExW(parent, name.c_str(), REG_OPTION_OPEN_LINK, kWalkAccess, key.put());
-    if (status != ERROR_SUCCESS) {
-        return status;
-    }
-    LSTATUS firstFailure = ERROR_SUCCESS;
-    if (!isRegistryLink(key.get())) {
-        // Names are gathered first: deleting while enumerating shifts the indexes.
-        for (const std::wstring& child : subkeyNames(key.get())) {
-            status = deleteKey(key.get(), child);
-            if (status != ERROR_SUCCESS && firstFailure == ERROR_SUCCESS) {
-                firstFailure = status;
-            }
-        }
-    }
+LSTATUS deleteOpenKey(HKEY key, LSTATUS firstFailure) {
     const NtDeleteKeyFunction deleteByHandle = ntDeleteKey();
     if (deleteByHandle == nullptr) {
         return ERROR_PROC_NOT_FOUND;
     }
-    if (deleteByHandle(key.get()) != 0) {
+    if (deleteByHandle(key) != 0) {
         return firstFailure != ERROR_SUCCESS ? firstFailure : ERROR_ACCESS_DENIED;
     }
     return ERROR_SUCCESS;
+}
+
+// Walked with a list of its own instead of recursion, so that no depth of keys can exhaust the
+// stack: each open key waits on the list until its subkeys are gone.
+LSTATUS deleteKey(HKEY parent, const std::wstring& name) {
+    struct OpenKey {
+        common::UniqueHkey key;
+        std::vector<std::wstring> children;  // names gathered first: deleting shifts the indexes
+        size_t next = 0;
+        LSTATUS firstFailure = ERROR_SUCCESS;
+    };
+    std::vector<OpenKey> pending;
+    const auto open = [&pending](HKEY under, const std::wstring& keyName) {
+        OpenKey opened;
+        const LSTATUS status = RegOpenKeyExW(under, keyName.c_str(), REG_OPTION_OPEN_LINK, kWalkAccess, opened.key.put());
+        if (status == ERROR_SUCCESS) {
+            if (!isRegistryLink(opened.key.get())) {
+                opened.children = subkeyNames(opened.key.get());
+            }
+            pending.push_back(std::move(opened));
+        }
+        return status;
+    };
+    LSTATUS status = open(parent, name);
+    if (status != ERROR_SUCCESS) {
+        return status;
+    }
+    for (;;) {
+        OpenKey& current = pending.back();
+        if (current.next < current.children.size()) {
+            const std::wstring child = current.children[current.next++];
+            status = open(current.key.get(), child);
+            if (status != ERROR_SUCCESS && pending.back().firstFailure == ERROR_SUCCESS) {
+                pending.back().firstFailure = status;
+            }
+            continue;
+        }
+        status = deleteOpenKey(current.key.get(), current.firstFailure);
+        pending.pop_back();
+        if (pending.empty()) {
+            return status;
+        }
+        if (status != ERROR_SUCCESS && pending.back().firstFailure == ERROR_SUCCESS) {
+            pending.back().firstFailure = status;
+        }
+    }
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #include "uninstaller/RunApplication.h"
 
+#include "common/PathUtils.h"
 #include "common/ScopedHandles.h"
 #include "uninstaller/ExitCodes.h"
 #include "uninstaller/FlowMutex.h"
 #include "uninstaller/InitLogging.h"
+#include "uninstaller/InstallationDiscovery.h"
+#include "uninstaller/KeptFiles.h"
 #include "uninstaller/LastChanceHandler.h"
 #include "uninstaller/NewerCopyHandOver.h"
 #include "uninstaller/OptionsHelp.h"
 #include "uninstaller/ProgramOptions.h"
 #include "uninstaller/QuietUninstallFlow.h"
+#include "uninstaller/RefusedRun.h"
 #include "uninstaller/SelfRemoval.h"
 #include "uninstaller/UninstallController.h"
 #include "uninstaller/UninstallFlow.h"
@@ -38,6 +42,19 @@ bool isAnotherInstanceInItsFlow() {
     return claimFlowMutex().heldElsewhere;
 }
 
+// The waiting program's file stayed in place while the copy ran; it goes, with its folder,
+// only when the copy has finished the uninstall, so that a copy that kept the entry keeps the
+// uninstaller the entry names.
+int endHandOver(const uninstaller::ProgramOptions& options, int copyExitCode) {
+    using namespace uninstaller;
+    int exitCode = copyExitCode;
+    if (copyExitCode == exit_code::kRemoved && !isExeInstalled() && isInsideProductFolder(getModulePath()) &&
+        !removeOwnFolder({})) {
+        exitCode = exit_code::kItemsLeftBehind;
+    }
+    return options.quiet ? exitCode : exit_code::kRemoved;
+}
+
 }  // namespace
 
 int runApplication(const std::shared_ptr<uninstaller::UninstallController>& controller, const CommandLine& commandLine) {
@@ -48,10 +65,10 @@ int runApplication(const std::shared_ptr<uninstaller::UninstallController>& cont
         showOptionsHelp();
         return exit_code::kRemoved;
     }
-    // A start while another instance is inside its flow ends here, silently: setting up the
-    // log would take the log file from the running instance.
+    // A start while another instance is inside its flow ends here: setting up the log would
+    // take the log file from the running instance, so its lines are added to that file as it is.
     if (isAnotherInstanceInItsFlow()) {
-        return options.showHelp ? exit_code::kHelpRequested : endRun(options, exit_code::kAlreadyRunning);
+        return endRefusedRun(options);
     }
     initLogging();
     logIgnoredArguments(options);
@@ -66,10 +83,12 @@ int runApplication(const std::shared_ptr<uninstaller::UninstallController>& cont
     }
     // A trusted newer copy in the update folder runs the uninstall instead; an untrusted one,
     // or one that cannot be started, is left alone (and logged), and this program goes on as
-    // if there were none. A quiet run waits for the copy and ends with its exit code.
+    // if there were none. The program waits for the copy; a quiet run ends with its exit code.
     int copyExitCode = exit_code::kRemoved;
-    if (handOverToNewerCopy(commandLine, options.quiet ? &copyExitCode : nullptr) == HandOverResult::Started) {
-        return options.quiet ? copyExitCode : exit_code::kRemoved;
+    HandOverOptions handOver;
+    handOver.waitLimit = options.quiet ? kCopyWaitLimit : kNoCopyWaitLimit;
+    if (handOverToNewerCopy(commandLine, &copyExitCode, handOver) == HandOverResult::Started) {
+        return endHandOver(options, copyExitCode);
     }
     int exitCode = exit_code::kRemoved;
     if (options.quiet) {

@@ -3,6 +3,9 @@
 #include "common/PathUtils.h"
 #include "common/StringUtils.h"
 #include "logging/Log.h"
+#include "uninstaller/FolderDeletion.h"
+#include "uninstaller/InitLogging.h"
+#include "uninstaller/KeptFiles.h"
 #include "uninstaller/OwnFileAside.h"
 
 #include <windows.h>
@@ -24,6 +27,25 @@ bool isPlainTemporaryName(const std::wstring& name) {
     }
     const std::wstring digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     return digits.find_first_not_of(L"0123456789ABCDEFabcdef") == std::wstring::npos;
+}
+
+// With %TEMP% inside a product folder the log lies in a folder that goes: it is the program's
+// own, so it is closed and removed with the folders above it that it leaves empty.
+void removeLogInsideProductFolder() {
+    const std::wstring logFolder = getLogFolderPath();
+    if (logFolder.empty() || !uninstaller::isInsideProductFolder(getLogFilePath())) {
+        return;
+    }
+    closeLogFile();
+    deleteFolderRecursively(logFolder);
+    for (std::wstring folder = getParentPath(logFolder); folder.find(L'\\') != std::wstring::npos;
+         folder = getParentPath(folder)) {
+        const bool insideProductFolder = uninstaller::isInsideProductFolder(folder);
+        RemoveDirectoryW(toExtendedLengthPath(folder).c_str());
+        if (!insideProductFolder) {
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -62,6 +84,7 @@ bool removeOwnFolder(const CommandLine& /*commandLine*/) {
         LOG_WARN("Own folder left in place: the program file cannot be moved out of " << toNarrow(folder));
         return false;
     }
+    removeLogInsideProductFolder();
     // Emptied now; each goes only when nothing else is left in it.
     for (const std::wstring& emptied : folders) {
         RemoveDirectoryW(toExtendedLengthPath(emptied).c_str());

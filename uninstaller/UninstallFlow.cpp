@@ -8,6 +8,7 @@
 #include "logging/Log.h"
 #include "uninstaller/FlowMutex.h"
 #include "uninstaller/InstallationDiscovery.h"
+#include "uninstaller/ProductRemnants.h"
 #include "uninstaller/UninstallController.h"
 #include "webinstaller/UiEnvironment.h"
 
@@ -87,8 +88,10 @@ void runUninstallFlow(const std::shared_ptr<uninstaller::UninstallController>& c
     }
     // Decided again under the mutex: another instance may have removed the product since the
     // check at the start of the run, and then there is nothing to confirm.
-    const bool isExe = isExeInstalled();
-    if (!isExe && !isUserMsiInstalled() && !isMachineMsiInstalled()) {
+    const bool isMsi = isUserMsiInstalled() || isMachineMsiInstalled();
+    // Items of the exe installation without its entry are removed like an installation.
+    const bool isExe = isExeInstalled() || (!isMsi && uninstaller::isExePresent());
+    if (!isExe && !isMsi) {
         LOG_ERROR("Not installed");
         return;
     }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A watchdog restarts the client from the install folder whenever it is gone, while a quiet
-# run removes the installation: the run never ends with 0 while a client of the product runs,
-# and nothing of the client is moved to %TEMP%. Once the watchdog stops, the next run finishes
-# with 0. A Talvo.exe of another program, outside the product's folders, lives through both.
+# run removes the installation: the client's file is moved out before the client is ended, so
+# the watchdog finds nothing to start again; the run never ends with 0 while a client of the
+# product runs, and nothing of the client stays in %TEMP%. Once the watchdog stops, a next run
+# (when one is needed) finishes with 0. A Talvo.exe of another program, outside the product's
+# folders, lives through both.
 source "$(dirname "${BASH_SOURCE[0]}")/quiet-lib.sh"
 e2e_start_sandbox client-restart
 
@@ -64,7 +66,7 @@ check "with the watchdog: the exit code is never 0 while a client runs (exit $QU
     bash -c "[ '$client_at_end' = no ] || [ '$QUIET_EXIT' != 0 ]"
 check "with the watchdog: an exit code of 0 only once the client's program is gone" \
     bash -c "[ '$QUIET_EXIT' != 0 ] || [ ! -e '$install/Talvo.exe' ]"
-check "with the watchdog: the watchdog restarted the client during the run" test "$(wc -l <"$starts")" -gt 1
+check "with the watchdog: the watchdog found no client file to start again" test "$(wc -l <"$starts")" -eq 1
 check "with the watchdog: nothing of the client was moved to %TEMP% ($(client_images_in_temp | tr '\n' ' '))" \
     test -z "$(client_images_in_temp)"
 if [ "$QUIET_EXIT" != 0 ]; then
@@ -85,4 +87,6 @@ no_product_client_runs() { ! product_client_runs; }
 check "watchdog stopped: no client of the product runs" no_product_client_runs
 check "watchdog stopped: the own folder is gone" is_absent "$install"
 check "nothing named Talvo.exe<digits> or TalvoUninstaller.exe<digits> is in %TEMP%" test -z "$(client_images_in_temp)"
+no_moved_files_in_temp() { ! ls "$TALVO_TEMP" | grep -E -q '^TVO[0-9A-Fa-f]+\.tmp$'; }
+check "no moved file is left in %TEMP%" wait_until 15 no_moved_files_in_temp
 check "another program's Talvo.exe still runs" other_talvo_runs

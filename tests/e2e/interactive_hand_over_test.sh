@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An interactive start with a trusted newer copy in the update folder: the program closes its
 # log before the copy runs, so the copy's log start keeps this run's lines as the previous
-# run's log and writes its own into a clean file; the copy then shows its confirm dialog.
+# run's log and writes its own into a clean file; the copy then shows its confirm dialog, while
+# the program waits for it without a window, its file left in place.
 source "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 e2e_start_sandbox interactive-hand-over
 
@@ -16,8 +17,9 @@ start_uninstaller "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe"
 first_pid=$E2E_PID
 confirm="$(wait_for_dialog_window)"
 check "the copy's confirm dialog is shown" test -n "$confirm"
-check "the program ended after the hand-over" bash -c "for _ in \$(seq 1 100); do kill -0 $first_pid 2>/dev/null || exit 0; sleep 0.1; done; exit 1"
-check "the program's lines are the previous run's log" grep -q 'Handing over to the newer copy: ' "$previous_log"
+check "the program waits for the copy while its dialog is shown" kill -0 "$first_pid"
+check "the program's file stays in place meanwhile" test -f "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe"
+check "the program's lines are the previous run's log" grep -q 'Handing over to the newer copy and waiting for its exit code: ' "$previous_log"
 check "the copy's log is its own" log_has '<Debug> .*In update folder$'
 check "the copy's log holds none of the program's lines" log_lacks 'Handing over'
 check "the copy's log holds no NUL bytes" bash -c "[ \"\$(tr -cd '\\000' <'$TALVO_LOG' | wc -c)\" = 0 ]"
@@ -28,8 +30,8 @@ for _ in $(seq 1 100); do [ -z "$(talvo_running_processes TalvoUninstaller.exe)"
 check "the copy ends after Escape" test -z "$(talvo_running_processes TalvoUninstaller.exe)"
 check "nothing is removed" nothing_removed
 
-# Accepted, the copy removes everything, the program's install folder included: the program
-# ended right after the start, so its file does not keep the folder.
+# Accepted, the copy removes everything but the waiting program's file; the program, seeing the
+# copy end with 0 and the entry gone, removes that with its folder.
 start_uninstaller "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe"
 confirm="$(wait_for_dialog_window)"
 check "again: the copy's confirm dialog is shown" test -n "$confirm"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # /quiet with a newer copy of the same publisher in the update folder: the program hands over,
 # waits for the copy, and ends with the copy's exit code. A file held open makes that code
-# 1603, which the program itself, never entering its own flow, could not have produced.
+# 1603, which the program itself, never entering its own flow, could not have produced. The
+# waiting program's file stays in place: the copy leaves it, and the program removes it only
+# after a copy that ended with 0, so that a kept entry always names an uninstaller that is there.
 source "$(dirname "${BASH_SOURCE[0]}")/quiet-lib.sh"
 e2e_start_sandbox quiet-hand-over
 
@@ -24,15 +26,22 @@ check "the copy's log says the exit code" log_has '<Error> .*Exit code 1603: the
 check "the program's own lines stay in the previous run's log" \
     grep -q 'Handing over to the newer copy' "$TALVO_TEMP/TalvoUninstaller/last_run_current_log.txt"
 check "everything else is gone" bash -c "! wine reg query 'HKCU\\Software\\Brant Ember Native' </dev/null >/dev/null 2>&1"
-check "the first program's folder is gone" is_absent "$TALVO_LOCAL/BrantEmber"
-release_file
+check "the uninstall entry is kept" talvo_registry_has_key 'Software\Microsoft\Windows\CurrentVersion\Uninstall\BrantTalvo'
+check "the installed program stays at the entry's InstallLocation" cmp -s "$E2E_EXE" "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe"
 temp_holds_no_program() { ! find "$TALVO_TEMP" -maxdepth 1 \( -name 'TalvoUninstaller.exe*' -o -name 'TVO*.tmp' \) | grep -q .; }
-# The hidden command deletes the moved file within seconds of the program's end.
+# The hidden command of a self-removal deletes the moved file within seconds of the program's end.
 wait_for_clean_temp() { for _ in $(seq 1 30); do temp_holds_no_program && return 0; sleep 0.5; done; return 1; }
-check "the program's own file, moved out of the copy's way, is gone from %TEMP%" wait_for_clean_temp
+check "nothing of the program is in %TEMP%" wait_for_clean_temp
+release_file
+run_quiet "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" "/quiet" 4
+check "released: the same command ends with 0" exit_code_is 0
+check "released: everything is removed" everything_removed
+check "released: the install folder is gone" is_absent "$TALVO_LOCAL/BrantEmber"
+check "released: the update folder is gone" is_absent "$TALVO_LOCAL/BrantEmberLauncher"
+check "released: nothing of either program is in %TEMP%" wait_for_clean_temp
 
-# A file held in the program's own folder: the copy keeps that folder, and the program's file
-# goes back into it, so that the tool that can finish the uninstall stays.
+# A file held in the program's own folder: the copy keeps that folder and the program's file,
+# so that the tool that can finish the uninstall stays.
 plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
 mkdir -p "$TALVO_LOCAL/BrantEmberLauncher"
 cp "$newer" "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
@@ -42,12 +51,12 @@ run_quiet "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" "/quiet" 4
 check "kept folder: the program ends with the copy's exit code 1603" exit_code_is 1603
 check "kept folder: the copy's log names the held file" log_has '<Warn> .*Left behind: .*\\BrantEmber\\locked\.dat$'
 check "kept folder: the copy's log does not name the program's file" log_lacks 'Left behind: .*\\BrantEmber\\TalvoUninstaller\.exe$'
-check "kept folder: the program's file is back in its folder" cmp -s "$E2E_EXE" "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe"
+check "kept folder: the program's file is still in its folder" cmp -s "$E2E_EXE" "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe"
 check "kept folder: nothing of the program is in %TEMP%" temp_holds_no_program
 release_file
 
-# Once the cause is gone, a second hand-over removes everything; the program's own file, which
-# the copy moved aside into %TEMP% while the program waited, goes too.
+# Once the cause is gone, a second hand-over removes everything; the program's own file goes
+# with its folder through the program's self-removal after the copy ended with 0.
 plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
 mkdir -p "$TALVO_LOCAL/BrantEmberLauncher"
 cp "$newer" "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
@@ -56,3 +65,4 @@ check "a clean hand-over ends with the copy's exit code 0" exit_code_is 0
 check "a clean hand-over showed no window" no_new_window
 check "everything is removed" everything_removed
 check "no copy of the program is left in %TEMP%" wait_for_clean_temp
+

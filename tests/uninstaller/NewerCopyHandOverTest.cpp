@@ -135,12 +135,11 @@ TEST_P(NewerCopyHandOver, StartsOnlyATrustedNewerCopyOfTheSamePublisher) {
         // The copy's wWinMain receives exactly our text: the quoted path, one blank, the text.
         EXPECT_EQ(commandLine, "\"" + toNarrow(updateFolder) + "\\TalvoUninstaller.exe\" " + toNarrow(rawCommandLine));
         EXPECT_EQ(toLowerAscii(workingFolder), toLowerAscii(toNarrow(updateFolder)));
-        // A waiting program moves its running file out of the copy's way; one that ends at once
-        // leaves it where it is.
-        EXPECT_EQ(starterFile, testCase.waitLimitMs > 0 ? "starter moved" : "starter in place");
+        // The program's file stays where it is, for the copy to leave in place.
+        EXPECT_EQ(starterFile, "starter in place");
     }
     if (testCase.expected == HandOverResult::Started && testCase.waitLimitMs > 0) {
-        // The copy kept the program's folder, so the program's file is back in it.
+        // The copy kept the program's folder, and the program's file in it.
         EXPECT_TRUE(pathExists(ownPath));
     } else if (testCase.expected != HandOverResult::Started) {
         EXPECT_FALSE(pathExists(startRecord));

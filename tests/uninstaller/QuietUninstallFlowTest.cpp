@@ -78,14 +78,27 @@ TEST_F(QuietUninstallFlow, DescribesAnMsiInstallationWith1638AndRemovesNothing) 
 }
 
 // The start of the run found the product, but another instance removed it before this one got
-// the mutex: nothing is there to remove, and no MSI form may be claimed either.
+// the mutex: nothing of it is there to remove, and no MSI form may be claimed either. A folder
+// that only looks like a product folder is no trace of the product.
 TEST_F(QuietUninstallFlow, EndsWith1605WhenNothingIsInstalledAnyMoreUnderTheMutex) {
-    writeTextFile(local(L"BrantEmber\\settings.json"), "x");
+    writeTextFile(local(L"BrantEmberNeighbour\\settings.json"), "x");
 
     EXPECT_EQ(runFlow(), 1605);
     EXPECT_TRUE(flowLines()->contains("<Error> ") && flowLines()->contains("Not installed"));
     EXPECT_FALSE(flowLines()->contains("MSI installation"));
-    EXPECT_TRUE(pathExists(local(L"BrantEmber\\settings.json")));
+    EXPECT_TRUE(pathExists(local(L"BrantEmberNeighbour\\settings.json")));
+}
+
+// A run cut off between the entry's removal and self-removal leaves items of the product
+// without the entry: they are removed like an installation, and the run ends with 0.
+TEST_F(QuietUninstallFlow, RemovesItemsFoundWithoutTheEntryWith0) {
+    writeTextFile(local(L"BrantEmber\\settings.json"), "x");
+    createRegistryKey(HKEY_CURRENT_USER, L"SOFTWARE\\Classes\\talvo");
+
+    EXPECT_EQ(runFlow(), 0);
+    EXPECT_FALSE(flowLines()->contains("Not installed"));
+    EXPECT_FALSE(pathExists(local(L"BrantEmber")));
+    EXPECT_FALSE(registryKeyExists(HKEY_CURRENT_USER, L"SOFTWARE\\Classes\\talvo"));
 }
 
 TEST_F(QuietUninstallFlow, RemovesTheExeInstallationWith0AndLogsItsProgress) {
