@@ -79,7 +79,9 @@ foreach(folder IN LISTS test_folders)
         talvo_set_test_properties(${folder})
     endif()
     # Tests that drive the built program from the Linux side (keys, screenshots, links, signing).
-    file(GLOB driver_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.sh)
+    # A suite's scripts may sit in its sub-folders too; the entry's name is the suite's and the
+    # script's all the same.
+    file(GLOB_RECURSE driver_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.sh)
     foreach(script IN LISTS driver_scripts)
         get_filename_component(script_name ${script} NAME_WE)
         add_test(NAME ${folder}_${script_name} COMMAND ${TALVO_ISOLATED} ${folder}_${script_name} bash ${script})

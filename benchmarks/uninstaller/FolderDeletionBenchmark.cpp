@@ -7,7 +7,7 @@
 #include "common/ScopedHandles.h"
 #include "common/StringUtils.h"
 #include "tests/support/TestPaths.h"
-#include "uninstaller/FolderDeletion.h"
+#include "uninstaller/removal/FolderDeletion.h"
 
 #include <windows.h>
 

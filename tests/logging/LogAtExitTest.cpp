@@ -1,7 +1,7 @@
 // The start-up and the end of logging as the program does them, each run in a child process
 // of this test program so that the process-wide logger starts fresh and really ends.
 
-#include "uninstaller/InitLogging.h"
+#include "uninstaller/run/InitLogging.h"
 
 #include "common/ScopedHandles.h"
 #include "common/StringUtils.h"

@@ -1,7 +1,7 @@
 #include "tests/support/EngineTestHelpers.h"
 
 #include "common/StringUtils.h"
-#include "uninstaller/ProtocolHandlers.h"
+#include "uninstaller/product/ProtocolHandlers.h"
 
 #include <atomic>
 #include <cstring>

@@ -8,11 +8,11 @@
 #include "logging/RootLogger.h"
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/EngineTestHelpers.h"
-#include "uninstaller/ExeUninstall.h"
-#include "uninstaller/InstallationDiscovery.h"
-#include "uninstaller/NewerCopyHandOver.h"
-#include "uninstaller/ProductVersion.h"
-#include "uninstaller/SelfRemoval.h"
+#include "uninstaller/handover/NewerCopyHandOver.h"
+#include "uninstaller/handover/ProductVersion.h"
+#include "uninstaller/product/InstallationDiscovery.h"
+#include "uninstaller/removal/ExeUninstall.h"
+#include "uninstaller/removal/SelfRemoval.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the uninstall, on the worker thread: TALVO_CRASH_KIND "fault" writes through a null pointer,
 // "throw" lets a C++ exception escape the thread. It shows what a real crash in the run leaves.
 
-#include "uninstaller/RunApplication.h"
-#include "uninstaller/UninstallController.h"
+#include "uninstaller/flows/UninstallController.h"
+#include "uninstaller/start/RunApplication.h"
 
 #include <windows.h>
 

@@ -1,8 +1,0 @@
-#include "uninstaller/ProtocolHandlers.h"
-
-#include "common/StringUtils.h"
-
-std::vector<std::wstring> getProtocolHandlerNames() {
-    return {toWide("brantember"), toWide("talvo"),      toWide("talvoapp"),
-            toWide("talvoediscovery"), toWide("talvoteams"), L"BrantTalvoTeamsProtocol"};
-}

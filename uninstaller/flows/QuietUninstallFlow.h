@@ -1,0 +1,16 @@
+#pragma once
+
+#include "uninstaller/run/CommandLine.h"
+
+#include <memory>
+
+namespace uninstaller {
+
+class UninstallController;
+
+// The run flow without any window: the exe installation is removed on the worker thread while
+// its progress goes to the log, and what it left behind is named; an MSI installation is only
+// described. Holds the single-instance mutex throughout. Returns the run's exit code.
+int runQuietUninstallFlow(const std::shared_ptr<UninstallController>& controller, const CommandLine& commandLine);
+
+}  // namespace uninstaller

@@ -1,0 +1,181 @@
+#include "uninstaller/removal/ExeUninstall.h"
+
+#include "common/FileIdentity.h"
+#include "common/PathUtils.h"
+#include "common/StringUtils.h"
+#include "logging/Log.h"
+#include "uninstaller/removal/HandingOverProgram.h"
+#include "uninstaller/removal/KeptFiles.h"
+#include "uninstaller/removal/ProductProcesses.h"
+#include "uninstaller/product/InstallationDiscovery.h"
+#include "uninstaller/product/MsiProductCode.h"
+#include "uninstaller/product/ProductFolders.h"
+#include "uninstaller/product/ProductItems.h"
+#include "uninstaller/product/ProtocolHandlers.h"
+#include "uninstaller/registry/Registry.h"
+#include "uninstaller/removal/FolderDeletion.h"
+#include "uninstaller/removal/ProductRemnants.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <utility>
+
+namespace uninstaller {
+
+namespace {
+
+constexpr int kTerminationPasses = 10;
+constexpr DWORD kTerminationDelayMs = 50;
+
+using namespace product_items;
+
+}  // namespace
+
+ExeUninstall::ExeUninstall() : ExeUninstall(systemProcessTerminationCalls()) {}
+
+ExeUninstall::ExeUninstall(ProcessTerminationCalls processCalls) : processCalls_(std::move(processCalls)) {}
+
+void ExeUninstall::uninstall(const UninstallThreadParams& /*params*/) {
+    LOG_DEBUG("");
+    removeRunValue();
+    stopProcesses();
+    notifyObservers(&IUninstallCallback::onProgress, 20);
+    cleanRegistry();
+    notifyObservers(&IUninstallCallback::onProgress, 40);
+    removeAppDataFolders();
+    notifyObservers(&IUninstallCallback::onProgress, 80);
+    removeShortcuts();
+    finishOrKeepUninstallEntry();
+}
+
+void ExeUninstall::removeRunValue() {
+    LOG_DEBUG("");
+    // First of all, so that a client left half-removed by a cut-off run does not start at the
+    // next logon.
+    deleteRegistryValue(HKEY_CURRENT_USER, kRunKey, kRunValue);
+}
+
+void ExeUninstall::stopProcesses() {
+    LOG_DEBUG("");
+    const std::vector<std::wstring> folders =
+        getClientFolders(getSpecialFolderPath(CSIDL_LOCAL_APPDATA), getExeInstallFolder());
+    if (processCalls_.injected) {
+        for (const wchar_t* name : kClientProcessNames) {
+            terminateProcessesByName(name, folders, kTerminationPasses, kTerminationDelayMs, processCalls_);
+        }
+        return;
+    }
+    // Every program running from the product's folders is the product's, whatever its name: any
+    // of them keeps its image, and with it the folder.
+    endProductProcesses(folders, keptFilesOfThisRun(), kTerminationPasses, kTerminationDelayMs);
+}
+
+void ExeUninstall::cleanRegistry() {
+    LOG_DEBUG("");
+    for (const auto& name : getProtocolHandlerNames()) {
+        deleteRegistryTree(HKEY_CURRENT_USER, joinStrings({kClassesKey, name}, L"\\"));
+    }
+    if (isUserMsiInstalled()) {
+        keepNativeClientKeyForUserMsi();
+    } else {
+        deleteRegistryTree(HKEY_CURRENT_USER, kNativeClientKey);
+    }
+    if (isMachineMsiInstalled()) {
+        // The machine-wide installation still uses the client's settings.
+        LOG_DEBUG("AllUSERS msi installed");
+    } else {
+        deleteRegistryTree(HKEY_CURRENT_USER, kClientSettingsKey);
+    }
+    deleteRegistryTree(HKEY_CURRENT_USER, kProtocolExecuteKey);
+    deleteRegistryTree(HKEY_CURRENT_USER, kTeamsKey);
+}
+
+// The per-user MSI installation keeps its install path in that key; its own uninstaller reads
+// it to know where it runs from.
+void ExeUninstall::keepNativeClientKeyForUserMsi() {
+    std::wstring productCodes;
+    for (const MsiInstallation& installation : findMsiInstallations()) {
+        if (!installation.perMachine) {
+            productCodes = joinStrings(installation.productCodes, L" ");
+        }
+    }
+    LOG_INFO("Kept HKCU\\" << toNarrow(kNativeClientKey) << " for the per-user MSI installation"
+                           << (productCodes.empty() ? "" : " ") << toNarrow(productCodes));
+}
+
+void ExeUninstall::removeAppDataFolders() {
+    LOG_DEBUG("");
+    const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    if (localAppData.empty()) {
+        // The paths would otherwise name folders at the root of the current drive.
+        LOG_DEBUG("No local application-data folder");
+        return;
+    }
+    for (const std::wstring& folder : getProductFolders(localAppData)) {
+        // A client restarted since the last look would keep its files in use.
+        stopProcesses();
+        removeFolder(folder);
+    }
+}
+
+void ExeUninstall::removeShortcuts() {
+    LOG_DEBUG("");
+    const std::wstring desktop = getSpecialFolderPath(CSIDL_DESKTOP);
+    if (desktop.empty()) {
+        LOG_DEBUG("No desktop folder");
+    } else {
+        DeleteFileW(joinStrings({desktop, kDesktopShortcut}, L"\\").c_str());
+    }
+    const std::wstring programs = getSpecialFolderPath(CSIDL_PROGRAMS);
+    if (programs.empty()) {
+        LOG_DEBUG("No Start-menu programs folder");
+    } else {
+        deleteFolderRecursively(joinStrings({programs, kStartMenuFolder}, L"\\"));
+    }
+}
+
+void ExeUninstall::removeFolder(const std::wstring& path) { deleteFolderRecursively(trimTrailingBackslash(path)); }
+
+void ExeUninstall::removeFilesOfEndedHandingOverProgram() {
+    // It waits for this run and removes its own file afterwards; one that was ended meanwhile
+    // never will, so its file goes with the folders now.
+    if (handingOverProgram().processId == 0 || isHandingOverProgramRunning()) {
+        return;
+    }
+    const std::wstring image = handingOverProgram().imagePath;
+    if (GetFileAttributesW(toExtendedLengthPath(image).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return;
+    }
+    LOG_INFO("The program that handed over has ended; its file goes now: " << toNarrow(image));
+    const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    for (const std::wstring& folder : getClientFolders(localAppData, getExeInstallFolder())) {
+        if (isBelowAnyFolder(image, identitiesOfPaths({folder}))) {
+            removeFolder(folder);
+        }
+    }
+}
+
+bool ExeUninstall::finishOrKeepUninstallEntry() {
+    LOG_DEBUG("");
+    removeFilesOfEndedHandingOverProgram();
+    const std::wstring own = getModulePath();
+    const std::vector<std::wstring> left = findItemsLeftBySteps(keptFilesOfThisRun());
+    if (!left.empty()) {
+        logRemainingProductItems(left);
+        LOG_WARN("Kept the uninstaller and the uninstall entry so that a later run can finish");
+        return false;
+    }
+    deleteRegistryTree(HKEY_CURRENT_USER, installation::exeUninstallEntryKey());
+    if (isExeInstalled()) {
+        logRemainingProductItems({L"HKCU\\" + installation::exeUninstallEntryKey()});
+        return false;
+    }
+    // The steps emptied the folder the program runs from, all but its own file.
+    if (isInsideProductFolder(own)) {
+        notifyObservers(&IUninstallCallback::onSelfRemovalRequired);
+    }
+    return true;
+}
+
+}  // namespace uninstaller
