@@ -1,0 +1,29 @@
+/* What the window watch of the quiet-run tests must catch, and what it must give up on:
+ *   FlashWindow.exe flash   shows a window for 20 ms, then ends
+ *   FlashWindow.exe hang    shows nothing and never ends */
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, int show) {
+    (void)previous;
+    (void)show;
+    if (lstrcmpiW(commandLine, L"hang") == 0) {
+        Sleep(INFINITE);
+    }
+    // A class that draws nothing, and a window made hidden: what is timed is the showing alone.
+    WNDCLASSW windowClass = {0};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = L"TalvoFlash";
+    if (RegisterClassW(&windowClass) == 0) {
+        return 1;
+    }
+    HWND window = CreateWindowExW(0, L"TalvoFlash", L"flash", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, NULL, NULL,
+                                  instance, NULL);
+    if (window == NULL) {
+        return 1;
+    }
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    Sleep(20);
+    DestroyWindow(window);
+    return 0;
+}
