@@ -152,7 +152,9 @@ std::uint64_t RootLogger::waitingRecords() const {
 }
 
 void RootLogger::requestWriter() {
-    if (writerRequested.exchange(true)) {
+    // Read before it is claimed: a record that finds the request standing writes nothing to
+    // the flag every thread shares.
+    if (writerRequested.load() || writerRequested.exchange(true)) {
         return;
     }
     try {
