@@ -85,7 +85,7 @@ run_quiet() {
     [ ! -f "$code_file" ] || QUIET_EXIT="$(tr -d '\r\n ' <"$code_file")"
     [ "$hung" = 0 ] || QUIET_EXIT=hung
     local sampled
-    sampled="$(sort -u "$seen" | comm -23 - <(sort -u "$before") | tr '\n' ' ')"
+    sampled="$(sort -u "$seen" | comm -23 - <(sort -u "$before") | tr '\n' ' ' | sed 's/ $//')"
     QUIET_NEW_WINDOWS="$(sort -u "$seen" "$mapped" | comm -23 - <(sort -u "$before") | tr '\n' ' ')"
     local begun="the batch began"
     [ -f "$begun_file" ] || begun="the batch never began"

@@ -3,6 +3,17 @@
  *   FlashWindow.exe hang    shows nothing and never ends */
 #include <windows.h>
 
+static void pumpMessagesFor(DWORD milliseconds) {
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    MSG message;
+    while (GetTickCount64() < end) {
+        while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        Sleep(1);
+    }
+}
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, int show) {
     (void)previous;
     (void)show;
@@ -23,7 +34,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
         return 1;
     }
     ShowWindow(window, SW_SHOWNOACTIVATE);
-    Sleep(20);
+    pumpMessagesFor(20);
     DestroyWindow(window);
+    // Messages make Wine send what it holds to the X server; the process stays a moment so
+    // that its end cannot be what takes the window away.
+    pumpMessagesFor(1000);
     return 0;
 }
