@@ -6,11 +6,12 @@
 static void pumpMessagesFor(DWORD milliseconds) {
     const ULONGLONG end = GetTickCount64() + milliseconds;
     MSG message;
-    while (GetTickCount64() < end) {
+    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+        // Waiting for messages is where Wine hands its X requests to the server.
+        MsgWaitForMultipleObjects(0, NULL, FALSE, (DWORD)(end - now), QS_ALLINPUT);
         while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) {
             DispatchMessageW(&message);
         }
-        Sleep(1);
     }
 }
 
@@ -35,6 +36,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
     }
     ShowWindow(window, SW_SHOWNOACTIVATE);
     pumpMessagesFor(20);
+    ShowWindow(window, SW_HIDE);
     DestroyWindow(window);
     // Messages make Wine send what it holds to the X server; the process stays a moment so
     // that its end cannot be what takes the window away.
