@@ -115,16 +115,23 @@ void FileUtils::deleteAllFiles(const std::string& directory, const std::string& 
     if (folderPath.empty() || !handle_access::listFolder(folder.get(), entries, error)) {
         return;
     }
+    const std::string folderText = withTrailingSeparator(directory);
     for (const handle_access::FolderEntry& entry : entries) {
         if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
             !fileutils_detail::nameMatchesPattern(entry.name, pattern)) {
             continue;
         }
-        const common::UniqueHandle file =
-            handle_access::openEntry(folder.get(), entry.name, handle_access::EntryKind::File, error);
-        // Under Wine a Unix link to a file opens as its target, which must stay.
-        if (file && handle_access::handleIsAt(file.get(), handle_access::childPath(folderPath, entry.name))) {
-            handle_access::deleteThroughHandle(file.get());
+        bool isItself = false;
+        {
+            const common::UniqueHandle file =
+                handle_access::openEntry(folder.get(), entry.name, handle_access::EntryKind::File, error);
+            // Under Wine a Unix link to a file opens as its target, which must stay.
+            isItself = file && handle_access::handleIsAt(file.get(), handle_access::childPath(folderPath, entry.name));
+        }
+        // Through remove(), so that a file service put in its place sees every removal. The
+        // folder stays held meanwhile, so its entries are the ones just checked.
+        if (isItself) {
+            remove(folderText + toNarrow(entry.name));
         }
     }
 }

@@ -104,8 +104,25 @@ bool moveLink(const fs::path& link, const fs::path& destination, std::error_code
     return true;
 }
 
-// Copies folders and files as the listings see them: a directory link is neither entered nor
-// copied, so a link to "." cannot nest copies. Throws on failure.
+// Whether the file opens as itself: under Wine a Unix link to a file looks like a plain file
+// but opens as its target.
+bool opensAsItself(const fs::path& file) {
+    DWORD error = ERROR_SUCCESS;
+    const common::UniqueHandle folder = handle_access::openFolderByPath(file.parent_path().wstring(), error);
+    if (!folder) {
+        return false;
+    }
+    const std::wstring folderPath = handle_access::finalPathOf(folder.get());
+    const std::wstring name = file.filename().wstring();
+    const common::UniqueHandle opened =
+        handle_access::openEntry(folder.get(), name, handle_access::EntryKind::File, error);
+    return opened && !folderPath.empty() &&
+           handle_access::handleIsAt(opened.get(), handle_access::childPath(folderPath, name));
+}
+
+// Copies folders and files as the listings see them: a link is neither entered nor copied, so
+// a link to "." cannot nest copies and a linked file's content stays where it is. Throws on
+// failure.
 void copyTreeWithoutEnteringLinks(const fs::path& source, const fs::path& destination) {
     fs::create_directory(destination);
     fs::recursive_directory_iterator entries(source);
@@ -116,7 +133,7 @@ void copyTreeWithoutEnteringLinks(const fs::path& source, const fs::path& destin
             entries.disable_recursion_pending();
         } else if (entries->is_directory()) {
             fs::create_directory(target);
-        } else {
+        } else if (opensAsItself(entries->path())) {
             fs::copy_file(entries->path(), target, fs::copy_options::overwrite_existing);
         }
     }

@@ -2,6 +2,9 @@
 
 #include "common/StringUtils.h"
 #include "logging/LogFileNames.h"
+#include "logging/LogFormat.h"
+#include "logging/RootLogger.h"
+#include "logging/SourceScrambling.h"
 
 #include <windows.h>
 
@@ -19,6 +22,7 @@ constexpr const char* kSessionHeaderTitle = "... Talvo session info header ...";
 
 constexpr std::size_t kStreamBufferSize = 64 * 1024;
 constexpr std::uint64_t kReopenIntervalMilliseconds = 1000;
+constexpr DWORD kPreviousLogRetryMilliseconds = 100;
 
 // Text mode stores each line feed as CR LF.
 std::int64_t bytesOnDisk(const std::string& line) {
@@ -55,6 +59,7 @@ void BaseFileLogger::startLogging(CaptureStdOut::StdOutConfig stdOutConfig, bool
     closed = false;
     stream.close();
     stream.clear();
+    std::string previousLogWarning;
     if (keepLastRun) {
         const std::string current = kCurrentLogName;
         const std::string header = kSessionHeaderName;
@@ -68,12 +73,67 @@ void BaseFileLogger::startLogging(CaptureStdOut::StdOutConfig stdOutConfig, bool
                       {pathOf(coutCurrent), pathOf("cout_" + lastRunName("current_log.txt"))},
                       {pathOf(coutPrevious), pathOf("cout_" + lastRunName("prev_log.txt"))},
                   });
+        if (fileUtils->exists(pathOf(current))) {
+            previousLogWarning = keepPreviousLogHeldOpen(pathOf(current), pathOf(lastRunName(current)));
+        }
     }
     if (stdOutConfig == CaptureStdOut::StdOutConfig::None) {
         std::cout << "ember::CaptureStdOut::StdOutConfig::None" << '\n';
     }
     openLogFile(pathOf(kCurrentLogName), keepLastRun ? (std::ios::out | std::ios::trunc)
                                                      : (std::ios::out | std::ios::app));
+    if (!previousLogWarning.empty()) {
+        writeWarningLine(previousLogWarning, __LINE__);
+    }
+}
+
+void BaseFileLogger::setPreviousLogRetry(int attempts, std::function<void()> waitBeforeRetry) {
+    previousLogAttempts = attempts;
+    waitBeforePreviousLogRetry = std::move(waitBeforeRetry);
+}
+
+// An earlier run that hands over closes its log, but only waits so long for that: the file
+// can still be open without delete sharing, so it can be read and written but not moved.
+std::string BaseFileLogger::keepPreviousLogHeldOpen(const std::string& current, const std::string& previous) {
+    for (int attempt = 1; attempt <= previousLogAttempts; ++attempt) {
+        if (waitBeforePreviousLogRetry) {
+            waitBeforePreviousLogRetry();
+        } else {
+            Sleep(kPreviousLogRetryMilliseconds);
+        }
+        fileUtils->remove(previous);
+        if (fileUtils->rename(current, previous)) {
+            return "The previous run's log was still open; moved it to " + lastRunName(kCurrentLogName) + " after " +
+                   std::to_string(attempt) + (attempt == 1 ? " retry" : " retries");
+        }
+    }
+    // Still open: its lines are copied, and the file is then cut back and written anew.
+    bool copied = false;
+    {
+        std::ifstream source(toWide(current).c_str(), std::ios::in | std::ios::binary);
+        std::ofstream target(toWide(previous).c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
+        if (source && target) {
+            target << source.rdbuf();
+            target.flush();
+            copied = static_cast<bool>(target);
+        }
+    }
+    if (!copied) {
+        return "The previous run's log is still open and could not be copied; its lines are lost";
+    }
+    return "The previous run's log is still open after " + std::to_string(previousLogAttempts) +
+           " retries; kept a copy of its lines as " + lastRunName(kCurrentLogName);
+}
+
+// Formatted like every other line, and written before any of them.
+void BaseFileLogger::writeWarningLine(const std::string& message, int sourceLine) {
+    EMBER_SCRAMBLED_FUNCTION(scrambledFunction);
+    EMBER_SCRAMBLED_FILE(scrambledFile);
+    const LogComponents record = RootLogger::instance().makeComponents(
+        message, RootLoggerLevel::Warn, sourceLine, unscrambleSourceString(scrambledFile.bytes, scrambledFile.length),
+        unscrambleSourceString(scrambledFunction.bytes, scrambledFunction.length), std::string());
+    writeLine(formatLogLine(record));
+    flushLog();
 }
 
 void BaseFileLogger::openLogFile(const std::string& path, std::ios::openmode mode) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -43,6 +44,11 @@ public:
 
     void startLogging(CaptureStdOut::StdOutConfig stdOutConfig, bool keepLastRun);
 
+    // How long startLogging waits for an earlier run that still holds "current_log.txt" open
+    // before it keeps a copy of that run's lines instead: `attempts` moves, each after
+    // `waitBeforeRetry`.
+    void setPreviousLogRetry(int attempts, std::function<void()> waitBeforeRetry);
+
 private:
     std::string pathOf(const std::string& name) const;
     void openLogFile(const std::string& path, std::ios::openmode mode);
@@ -51,6 +57,10 @@ private:
     // With bufferWhileUnavailable, a failed write makes the file unavailable like a failed open.
     void noteFailedWrite();
     void rotate();
+    // The previous run's log could not be moved: an earlier run still holds it open. Returns
+    // the warning that the new log starts with.
+    std::string keepPreviousLogHeldOpen(const std::string& current, const std::string& previous);
+    void writeWarningLine(const std::string& message, int sourceLine);
     void writeSessionHeader();
     bool isUnavailable() const;
 
@@ -69,6 +79,8 @@ private:
     // Bytes in "current_log.txt" as written so far, so the size test needs no position query.
     std::int64_t writtenBytes = 0;
     std::uint64_t lastOpenAttemptTick = 0;
+    int previousLogAttempts = 50;
+    std::function<void()> waitBeforePreviousLogRetry;
 };
 
 std::shared_ptr<BaseFileLogger> createFileLogger(const std::string& folder, std::uint64_t sizeLimit,

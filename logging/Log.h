@@ -5,13 +5,13 @@
 //     LOG_DEBUG("isExeInstalled:" << isExe);
 //     LOG_DEBUG("");   // the call site alone identifies the record
 // The gate is asked first; the message, the tag and the call-site strings are only built
-// for a level that is written. The stream's text is moved out, not copied.
+// for a level that is written. The message goes into the thread's reused stream.
 
 #include "logging/LevelGate.h"
 #include "logging/LogLevel.h"
+#include "logging/MessageStream.h"
 #include "logging/SourceScrambling.h"
 
-#include <sstream>
 #include <string>
 
 namespace ember {
@@ -24,8 +24,8 @@ void writeLog(std::string message, RootLoggerLevel::Level level, int sourceLine,
 #define EMBER_LOG(level, streamExpression)                                                               \
     do {                                                                                                 \
         if (::ember::isLevelEnabled(level)) {                                                            \
-            std::ostringstream emberMessageStream;                                                       \
-            emberMessageStream << streamExpression;                                                      \
+            ::ember::MessageStreamLease emberMessage;                                                    \
+            emberMessage.stream() << streamExpression;                                                   \
             EMBER_SCRAMBLED_FUNCTION(emberScrambledFunction);                                            \
             EMBER_SCRAMBLED_FILE(emberScrambledFile);                                                    \
             std::string emberTag;                                                                        \
@@ -33,7 +33,7 @@ void writeLog(std::string message, RootLoggerLevel::Level level, int sourceLine,
                 ::ember::unscrambleSourceString(emberScrambledFunction.bytes, emberScrambledFunction.length); \
             std::string emberFile =                                                                      \
                 ::ember::unscrambleSourceString(emberScrambledFile.bytes, emberScrambledFile.length);    \
-            ::ember::writeLog(std::move(emberMessageStream).str(), level, __LINE__, std::move(emberFile), \
+            ::ember::writeLog(emberMessage.take(), level, __LINE__, std::move(emberFile),                \
                               std::move(emberFunction), std::move(emberTag));                            \
         }                                                                                                \
     } while (false)

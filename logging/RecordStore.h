@@ -20,6 +20,8 @@ namespace ember {
 // are made from them on the logging thread. A registration or a ready-made record travels the
 // same way, so that everything reaches the sinks in the order it was handed over.
 struct PendingEntry {
+    // The order in which the logger accepted it, across threads.
+    std::uint64_t sequence = 0;
     std::int64_t unixMilliseconds = 0;
     std::uint32_t threadId = 0;
     RootLoggerLevel::Level level = RootLoggerLevel::Unknown;

@@ -2,13 +2,11 @@
 
 #include "AsyncQueue/AsyncQueue.h"
 #include "AsyncQueue/ExternalInputHint.h"
-#include "AsyncQueue/ThreadIds.h"
 #include "logging/Log.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <charconv>
 #include <condition_variable>
 #include <mutex>
 #include <utility>
@@ -25,21 +23,6 @@ struct DrainSignal {
     bool done = false;
 };
 
-// By hand: the C library's formatting costs more than the rest of the record together.
-void assignThreadIdText(std::string& text, std::uint32_t threadId) {
-    char digits[2 + 8];
-    char* const end = digits + sizeof(digits);
-    const auto [last, error] = std::to_chars(digits + 2, end, threadId, 16);
-    digits[0] = '0';
-    digits[1] = 'x';
-    text.assign(digits, error == std::errc() ? last : digits + 2);
-}
-
-void assignReducedSourceFile(std::string& text, const std::string& path) {
-    const std::size_t lastSeparator = path.find_last_of("/\\");
-    text.assign(path, lastSeparator == std::string::npos ? 0 : lastSeparator + 1);
-}
-
 }  // namespace
 
 // A "doLog" task. Destroyed without having run (a stopping queue drops what it is given), it
@@ -53,12 +36,13 @@ public:
     BatchWriter& operator=(BatchWriter&&) = delete;
     ~BatchWriter() {
         if (logger_ != nullptr) {
-            logger_->writerLost.store(true);
+            logger_->writerRequested.store(false);
         }
     }
 
     void operator()() {
         if (RootLogger* logger = std::exchange(logger_, nullptr)) {
+            logger->lingerWhileSmall();
             logger->writeBatch();
         }
     }
@@ -86,16 +70,8 @@ RootLogger::~RootLogger() {
             queue->cancelTasks(kGroupId);
             return;
         }
-        {
-            std::lock_guard<SlimLock> lock(batchLock);
-            if (writerLost.exchange(false) || !writerQueued) {
-                writerQueued = false;
-                if (!openEntries.empty()) {
-                    queueWriterLocked("doLog");
-                }
-            }
-        }
-        // A stopping queue runs every task it holds before it returns.
+        // The last sweep, whatever is queued; a stopping queue runs every task it holds.
+        queue->enqueue("doLog", [this] { writeBatch(); }, IAsyncQueue::kBack, kGroupId);
         if (!queue->isStopped()) {
             queue->stop();
         }
@@ -112,9 +88,12 @@ void RootLogger::log(std::string message, RootLoggerLevel::Level level, int sour
     if (!isEnabled(level) || !hasLoggers.load()) {
         return;
     }
-    accept(takeRecord(std::move(message), level, sourceLine, std::move(sourceFile), std::move(functionName),
-                      std::move(tag)),
-           "doLog", true);
+    try {
+        accept(takeRecord(std::move(message), level, sourceLine, std::move(sourceFile), std::move(functionName),
+                          std::move(tag)));
+    } catch (...) {
+        // The record is lost; logging never disturbs its caller.
+    }
 }
 
 PendingEntry RootLogger::takeRecord(std::string message, RootLoggerLevel::Level level, int sourceLine,
@@ -132,21 +111,6 @@ PendingEntry RootLogger::takeRecord(std::string message, RootLoggerLevel::Level 
     return pending;
 }
 
-// Swaps the strings of `pending` into `record`; `pending` keeps the old storage for reuse.
-void RootLogger::fillComponents(PendingEntry& pending, LogComponents& record, TimestampFormatter& formatter) const {
-    formatter.assign(record.timestamp, pending.unixMilliseconds);
-    record.levelName.assign(levelName(pending.level));
-    assignThreadIdText(record.threadId, pending.threadId);
-    static const std::string processIdText = std::to_string(getCurrentProcessIdCached());
-    record.processId.assign(processIdText);
-    record.inputHint.swap(pending.inputHint);
-    assignReducedSourceFile(record.sourceFile, pending.sourceFile);
-    record.functionName.swap(pending.functionName);
-    record.messageText.swap(pending.messageText);
-    record.logTag.swap(pending.logTag);
-    record.sourceLine = pending.sourceLine;
-}
-
 LogComponents RootLogger::makeComponents(std::string message, RootLoggerLevel::Level level, int sourceLine,
                                          const std::string& sourceFile, std::string functionName,
                                          std::string tag) const {
@@ -158,196 +122,137 @@ LogComponents RootLogger::makeComponents(std::string message, RootLoggerLevel::L
     return record;
 }
 
-// Entries that arrive while a "doLog" task waits share that task: each task costs a wake-up of
-// the logging thread and two thread renames. The task is queued before the lock is released,
-// so no entry waits for a task that is not queued yet (a drain queued later cannot overtake it).
-void RootLogger::accept(PendingEntry&& entry, const char* taskName, bool counted) {
-    try {
-        const std::size_t arrivingBytes = counted ? entry.heldBytes() : 0;
-        std::unique_ptr<RecordBlock> madeBlock;
-        std::unique_lock<SlimLock> lock(batchLock);
-        for (;;) {
-            if (counted && (waitingRecords >= kMaxWaitingRecords || waitingBytes + arrivingBytes > kMaxWaitingBytes)) {
-                ++droppedRecords;
-                break;
-            }
-            if (!openEntries.hasRoom()) {
-                if (spareBlocks) {
-                    std::unique_ptr<RecordBlock> spare = std::move(spareBlocks);
-                    spareBlocks = std::move(spare->next);
-                    --spareBlockCount;
-                    openEntries.appendBlock(std::move(spare));
-                } else if (madeBlock) {
-                    openEntries.appendBlock(std::move(madeBlock));
-                } else {
-                    // Never allocate under the lock: every other caller would wait for it.
-                    lock.unlock();
-                    madeBlock = std::make_unique<RecordBlock>();
-                    lock.lock();
-                    continue;
-                }
-            }
-            PendingEntry& stored = openEntries.push(std::move(entry));
-            if (counted) {
-                ++waitingRecords;
-                waitingBytes += stored.heldBytes();
-            }
-            if (writerLost.exchange(false)) {
-                writerQueued = false;
-            }
-            if (!writerQueued) {
-                queueWriterLocked(taskName);
-            }
-            break;
-        }
-        if (madeBlock && spareBlockCount < kMaxSpareBlocks) {
-            madeBlock->next = std::move(spareBlocks);
-            spareBlocks = std::move(madeBlock);
-            ++spareBlockCount;
-        }
-        lock.unlock();
-    } catch (...) {
-        // The entry is lost; logging never disturbs its caller.
+// The record is staged before the writer is asked for, and the writer clears its request
+// before it sweeps: a record is either in the sweep of a writer already asked for or asks
+// for one itself.
+void RootLogger::accept(PendingEntry&& entry) {
+    const auto arrivingBytes = static_cast<std::int64_t>(entry.heldBytes());
+    if (waitingRecords() >= kMaxWaitingRecords ||
+        waitingBytes.load() + arrivingBytes > static_cast<std::int64_t>(kMaxWaitingBytes)) {
+        droppedRecords.fetch_add(1);
+        // The notice of the drop is written even when nothing is logged after it.
+        requestWriter();
+        return;
     }
+    entry.sequence = acceptedRecords.fetch_add(1);
+    const std::size_t storedBytes = stages.store(std::move(entry), blockPool);
+    if (storedBytes == 0) {
+        writtenRecords.fetch_add(1);
+        return;
+    }
+    waitingBytes.fetch_add(static_cast<std::int64_t>(storedBytes));
+    requestWriter();
 }
 
-void RootLogger::queueWriterLocked(const char* taskName) {
-    bool queued = true;
-    try {
-        queue->enqueue(taskName, BatchWriter(*this), IAsyncQueue::kBack, kGroupId);
-    } catch (...) {
-        queued = false;
+// Written first: read the other way round, records written in between could outnumber the
+// accepted ones read before.
+std::uint64_t RootLogger::waitingRecords() const {
+    const std::uint64_t written = writtenRecords.load();
+    return acceptedRecords.load() - written;
+}
+
+void RootLogger::requestWriter() {
+    // Read before it is claimed: a record that finds the request standing writes nothing to
+    // the flag every thread shares.
+    if (writerRequested.load() || writerRequested.exchange(true)) {
+        return;
     }
-    // A task that was dropped has said so by now; the entries wait for the next one.
-    writerQueued = !writerLost.exchange(false) && queued;
+    try {
+        queue->enqueue("doLog", BatchWriter(*this), IAsyncQueue::kBack, kGroupId);
+    } catch (...) {
+        // The records wait for the next one.
+        writerRequested.store(false);
+    }
 }
 
 // A batch that is still small waits a moment for more: a steady trickle of records then costs
 // one wake-up of this thread per moment instead of one per record.
 void RootLogger::lingerWhileSmall() {
-    {
-        std::lock_guard<SlimLock> lock(batchLock);
-        if (waitingRecords >= kLingerBelowRecords) {
-            return;
-        }
+    if (waitingRecords() < kLingerBelowRecords) {
+        Sleep(kLingerMilliseconds);
     }
-    Sleep(kLingerMilliseconds);
 }
 
 void RootLogger::writeBatch() {
-    lingerWhileSmall();
-    std::unique_ptr<RecordBlock> blocks;
-    std::size_t dropped = 0;
+    writerRequested.exchange(false);
+    stages.takeAll(sweptBlocks);
     {
-        std::lock_guard<SlimLock> lock(batchLock);
-        writerQueued = false;
-        blocks = openEntries.take();
-        dropped = std::exchange(droppedRecords, 0);
+        std::lock_guard<SlimLock> lock(registrationLock);
+        sweptRegistrations.swap(registrations);
     }
-    std::size_t writtenRecords = 0;
-    std::size_t writtenBytes = 0;
-    for (RecordBlock* block = blocks.get(); block != nullptr; block = block->next.get()) {
-        for (std::size_t index = 0; index < block->used; ++index) {
-            PendingEntry& entry = block->entries[index];
-            if (!entry.loggerToRegister) {
-                ++writtenRecords;
-                writtenBytes += entry.heldBytes();
+    const std::size_t dropped = droppedRecords.exchange(0);
+    for (PendingEntry& registration : sweptRegistrations) {
+        sinks.write(registration);
+    }
+    sweptRegistrations.clear();
+
+    sweptEntries.clear();
+    for (const std::unique_ptr<RecordBlock>& chain : sweptBlocks) {
+        for (RecordBlock* block = chain.get(); block != nullptr; block = block->next.get()) {
+            for (std::size_t index = 0; index < block->used; ++index) {
+                sweptEntries.push_back(&block->entries[index]);
             }
-            writeEntry(entry);
         }
+    }
+    // Each thread's stage is in order already; the sort interleaves the threads.
+    if (sweptBlocks.size() > 1) {
+        std::sort(sweptEntries.begin(), sweptEntries.end(),
+                  [](const PendingEntry* left, const PendingEntry* right) { return left->sequence < right->sequence; });
+    }
+    std::int64_t writtenBytes = 0;
+    for (PendingEntry* entry : sweptEntries) {
+        writtenBytes += static_cast<std::int64_t>(entry->heldBytes());
+        sinks.write(*entry);
     }
     if (dropped > 0) {
-        writeDroppedNotice(dropped);
+        EMBER_SCRAMBLED_FUNCTION(scrambledFunction);
+        EMBER_SCRAMBLED_FILE(scrambledFile);
+        sinks.writeDroppedNotice(
+            dropped, takeRecord(std::string(), RootLoggerLevel::Warn, __LINE__,
+                                unscrambleSourceString(scrambledFile.bytes, scrambledFile.length),
+                                unscrambleSourceString(scrambledFunction.bytes, scrambledFunction.length), std::string()));
     }
-    for (const std::shared_ptr<ILogger>& logger : loggers) {
-        try {
-            logger->endOfBatch();
-        } catch (...) {
-        }
-    }
+    sinks.endOfBatch();
     // Counted until written, so that the limits cover the batch in writing too.
-    recycle(std::move(blocks), writtenRecords, writtenBytes);
+    const std::size_t written = sweptEntries.size();
+    recycle(sweptBlocks);
+    waitingBytes.fetch_sub(writtenBytes);
+    writtenRecords.fetch_add(written);
 }
 
-void RootLogger::writeEntry(PendingEntry& entry) {
-    if (entry.loggerToRegister) {
-        std::shared_ptr<ILogger> logger = std::move(entry.loggerToRegister);
-        entry.loggerToRegister.reset();
-        if (std::find(loggers.begin(), loggers.end(), logger) == loggers.end()) {
-            loggers.push_back(std::move(logger));
-        }
-        return;
-    }
-    if (entry.readyMadeRecord) {
-        std::unique_ptr<LogComponents> record = std::move(entry.readyMadeRecord);
-        dispatch(*record);
-        return;
-    }
-    fillComponents(entry, recordInWriting, timestampFormatter);
-    dispatch(recordInWriting);
-}
-
-void RootLogger::recycle(std::unique_ptr<RecordBlock> blocks, std::size_t writtenRecords, std::size_t writtenBytes) {
-    for (RecordBlock* block = blocks.get(); block != nullptr; block = block->next.get()) {
-        for (std::size_t index = 0; index < block->used; ++index) {
-            // Storage of large messages is not kept for later ones.
-            std::string& message = block->entries[index].messageText;
-            if (message.capacity() > kKeptMessageCapacity) {
-                std::string().swap(message);
+void RootLogger::recycle(std::vector<std::unique_ptr<RecordBlock>>& blocks) {
+    for (std::unique_ptr<RecordBlock>& chain : blocks) {
+        while (chain) {
+            std::unique_ptr<RecordBlock> next = std::move(chain->next);
+            for (std::size_t index = 0; index < chain->used; ++index) {
+                // Storage of large messages is not kept for later ones.
+                std::string& message = chain->entries[index].messageText;
+                if (message.capacity() > kKeptMessageCapacity) {
+                    std::string().swap(message);
+                }
             }
-        }
-        block->used = 0;
-    }
-    std::unique_ptr<RecordBlock> excess;
-    {
-        std::lock_guard<SlimLock> lock(batchLock);
-        waitingRecords -= writtenRecords;
-        waitingBytes -= writtenBytes;
-        while (blocks) {
-            std::unique_ptr<RecordBlock> next = std::move(blocks->next);
-            std::unique_ptr<RecordBlock>& list = spareBlockCount < kMaxSpareBlocks ? spareBlocks : excess;
-            if (&list == &spareBlocks) {
-                ++spareBlockCount;
-            }
-            blocks->next = std::move(list);
-            list = std::move(blocks);
-            blocks = std::move(next);
+            blockPool.giveBack(std::move(chain));
+            chain = std::move(next);
         }
     }
-    // `excess` is freed here, outside the lock.
-}
-
-void RootLogger::writeDroppedNotice(std::size_t droppedRecords) {
-    EMBER_SCRAMBLED_FUNCTION(scrambledFunction);
-    EMBER_SCRAMBLED_FILE(scrambledFile);
-    PendingEntry notice = takeRecord(
-        "Dropped " + std::to_string(droppedRecords) + " log records because too many were waiting to be written",
-        RootLoggerLevel::Warn, __LINE__, unscrambleSourceString(scrambledFile.bytes, scrambledFile.length),
-        unscrambleSourceString(scrambledFunction.bytes, scrambledFunction.length), std::string());
-    fillComponents(notice, recordInWriting, timestampFormatter);
-    dispatch(recordInWriting);
-}
-
-// A failing sink costs the record it failed on, never the rest of the batch.
-void RootLogger::dispatch(const LogComponents& record) {
-    try {
-        assignLogLine(lineInWriting, record);
-        for (const std::shared_ptr<ILogger>& logger : loggers) {
-            logger->log(lineInWriting, record);
-        }
-    } catch (...) {
-    }
+    blocks.clear();
 }
 
 void RootLogger::registerLogger(std::shared_ptr<ILogger> logger) {
     if (!logger) {
         return;
     }
-    // Travels with the records, so every record accepted from now on reaches the sink.
-    PendingEntry registration;
-    registration.loggerToRegister = std::move(logger);
-    accept(std::move(registration), "registerLogger", false);
-    hasLoggers.store(true);
+    try {
+        PendingEntry registration;
+        registration.loggerToRegister = std::move(logger);
+        {
+            std::lock_guard<SlimLock> lock(registrationLock);
+            registrations.push_back(std::move(registration));
+        }
+        hasLoggers.store(true);
+        requestWriter();
+    } catch (...) {
+    }
 }
 
 void RootLogger::writeRecord(const LogComponents& record, RootLoggerLevel::Level) {
@@ -357,7 +262,7 @@ void RootLogger::writeRecord(const LogComponents& record, RootLoggerLevel::Level
     try {
         PendingEntry entry;
         entry.readyMadeRecord = std::make_unique<LogComponents>(record);
-        accept(std::move(entry), "writeRecord", true);
+        accept(std::move(entry));
     } catch (...) {
     }
 }
@@ -376,20 +281,13 @@ bool RootLogger::drain(std::chrono::milliseconds timeout, std::function<void()> 
     if (queue->isQueueThread()) {
         return false;
     }
-    {
-        // Entries whose task was lost get one before the drain is queued behind them.
-        std::lock_guard<SlimLock> lock(batchLock);
-        if (writerLost.exchange(false)) {
-            writerQueued = false;
-        }
-        if (!writerQueued && !openEntries.empty()) {
-            queueWriterLocked("doLog");
-        }
-    }
     auto signal = std::make_shared<DrainSignal>();
+    // The drain sweeps the stages itself, so it never depends on a "doLog" task that another
+    // thread is still queuing.
     queue->enqueue(
         "drain",
-        [signal, onLoggingThread = std::move(onLoggingThread)] {
+        [this, signal, onLoggingThread = std::move(onLoggingThread)] {
+            writeBatch();
             if (onLoggingThread) {
                 onLoggingThread();
             }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The process-wide logger: a level gate on the caller's thread, and formatting and sink
-// calls on its own queue thread, so that callers never wait for file output.
+// calls on its own queue thread, so that callers never wait for file output. Callers stage
+// their records per thread; the logging thread takes them in batches.
 
 #include "AsyncQueue/IAsyncQueue.h"
 #include "logging/ILogger.h"
@@ -10,7 +11,9 @@
 #include "logging/LogFormat.h"
 #include "logging/LogLevel.h"
 #include "logging/RecordStore.h"
+#include "logging/SinkDispatch.h"
 #include "logging/SlimLock.h"
+#include "logging/ThreadStages.h"
 
 #include <atomic>
 #include <chrono>
@@ -54,34 +57,31 @@ public:
     void setLogFolder(std::string folder);
     std::string logFolderPath() const;
 
-    // Waits, at most `timeout`, until the queue has run every task queued before this call,
-    // then runs `onLoggingThread` there (for example to flush a file). True when it did.
+    // Waits, at most `timeout`, until the queue has run every task queued before this call and
+    // every record accepted before it is written, then runs `onLoggingThread` there (for
+    // example to flush a file). True when it did.
     bool drain(std::chrono::milliseconds timeout, std::function<void()> onLoggingThread = {});
 
 private:
     class BatchWriter;
 
-    static constexpr std::size_t kMaxSpareBlocks = 8;
     static constexpr std::size_t kKeptMessageCapacity = 4096;
     static constexpr std::size_t kLingerBelowRecords = RecordBlock::kEntries;
     static constexpr unsigned long kLingerMilliseconds = 1;
 
     static PendingEntry takeRecord(std::string message, RootLoggerLevel::Level level, int sourceLine,
                                    std::string sourceFile, std::string functionName, std::string tag);
-    void fillComponents(PendingEntry& pending, LogComponents& record, TimestampFormatter& formatter) const;
-    // `counted`: whether the entry is held to the limits above, which registrations are not.
-    void accept(PendingEntry&& entry, const char* taskName, bool counted);
-    // Only with batchLock held.
-    void queueWriterLocked(const char* taskName);
+    // Counts the entry against the limits above, stages it, and sees that a writer comes.
+    void accept(PendingEntry&& entry);
+    std::uint64_t waitingRecords() const;
+    // Queues a "doLog" task unless one is queued and has not yet swept the stages. Called
+    // with no lock held: queuing wakes the logging thread, a call into the wineserver.
+    void requestWriter();
     void lingerWhileSmall();
+    // Sweeps the stages and writes what they held, in the order it was accepted.
     void writeBatch();
-    void writeEntry(PendingEntry& entry);
-    void recycle(std::unique_ptr<RecordBlock> blocks, std::size_t writtenRecords, std::size_t writtenBytes);
-    void writeDroppedNotice(std::size_t droppedRecords);
-    void dispatch(const LogComponents& record);
+    void recycle(std::vector<std::unique_ptr<RecordBlock>>& blocks);
 
-    // The logging thread's own.
-    std::vector<std::shared_ptr<ILogger>> loggers;
     std::shared_ptr<IAsyncQueue> queue;
     std::atomic<bool> hasLoggers{false};
     bool privateEnabled = kLevelGateSettings.privateEnabled;
@@ -91,23 +91,28 @@ private:
     mutable std::mutex folderLock;
     std::string logFolder;
 
-    // Guarded by batchLock.
-    SlimLock batchLock;
-    RecordChain openEntries;
-    std::unique_ptr<RecordBlock> spareBlocks;
-    std::size_t spareBlockCount = 0;
-    std::size_t waitingRecords = 0;
-    std::size_t waitingBytes = 0;
-    std::size_t droppedRecords = 0;
-    // A "doLog" task is queued and has not yet taken the open entries.
-    bool writerQueued = false;
-    // Set when a queued "doLog" task was destroyed without running.
-    std::atomic<bool> writerLost{false};
+    ThreadStages stages;
+    RecordBlockPool blockPool;
+    // Registrations wait here, apart from the records: a sweep takes them after the stages and
+    // applies them first, so a record accepted after a registration always reaches its sink.
+    SlimLock registrationLock;
+    std::vector<PendingEntry> registrations;
 
-    // Used on the logging thread only; kept so that their storage is reused record after record.
-    TimestampFormatter timestampFormatter;
-    LogComponents recordInWriting;
-    std::string lineInWriting;
+    // Records accepted so far, which also numbers them, and records written so far: the
+    // difference is what waits, the batch in writing included.
+    std::atomic<std::uint64_t> acceptedRecords{0};
+    std::atomic<std::uint64_t> writtenRecords{0};
+    // Can dip below zero for a moment: a batch may be written before its bytes are added.
+    std::atomic<std::int64_t> waitingBytes{0};
+    std::atomic<std::size_t> droppedRecords{0};
+    // A "doLog" task is queued and has not yet begun its sweep.
+    std::atomic<bool> writerRequested{false};
+
+    // The logging thread's own.
+    SinkDispatch sinks;
+    std::vector<std::unique_ptr<RecordBlock>> sweptBlocks;
+    std::vector<PendingEntry*> sweptEntries;
+    std::vector<PendingEntry> sweptRegistrations;
 };
 
 // Registers a sink with the process's logger. Records written after this call reach it.

@@ -18,4 +18,8 @@ talvo_finish_prefix_template
 
 # Most entries wait on windows and on Wine far more than they compute (the load stays near one
 # per core with an entry per core), so two entries share each core.
-ctest --test-dir "$build_dir" --output-on-failure -j"${TEST_JOBS:-$(($(nproc) * 2))}" "$@"
+test_jobs="${TEST_JOBS:-$(($(nproc) * 2))}"
+# Entries that share a core wait longer for their windows and processes: their budgets stretch
+# by the number of entries per core.
+export TALVO_WAIT_SCALE="${TALVO_WAIT_SCALE:-$(((test_jobs + $(nproc) - 1) / $(nproc)))}"
+ctest --test-dir "$build_dir" --output-on-failure -j"$test_jobs" "$@"

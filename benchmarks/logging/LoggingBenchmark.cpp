@@ -339,6 +339,13 @@ void measureThroughput() {
     printCallTimes("logging thread free", freeTimes);
     printCallTimes("logging thread stuck", stuckTimes);
     std::printf("logger / buffered fwrite: %.2f\n", loggedRate / bufferedRate);
+    // The floor the call sites set: the logger's own work is what these two lines show.
+    std::printf("logger / strings alone: %.2f\n", loggedRate / messagesRate);
+    const std::size_t loggerSlowCalls = freeTimes.countOver(1e6);
+    const std::size_t stringSlowCalls = stringTimes.countOver(1e6);
+    std::printf("calls over 1 ms, logger / strings alone: %.2f (%zu / %zu)\n",
+                static_cast<double>(loggerSlowCalls) / static_cast<double>(std::max<std::size_t>(stringSlowCalls, 1)),
+                loggerSlowCalls, stringSlowCalls);
     std::printf("worst single call: %.0f us\n", std::max(freeTimes.worst(), stuckTimes.worst()) / 1000.0);
 }
 

@@ -24,6 +24,11 @@ TALVO_REGISTRY_KEYS=(
     'Software\Brant Systems, Inc.\Talvo Teams'
 )
 
+# The waits below have budgets for one Wine world on a free core (20 s for a dialog, 10 s for a
+# process). Where several worlds share the cores, as in a parallel test run, TALVO_WAIT_SCALE
+# (a whole number, set by scripts/test.sh) stretches every budget from this one place.
+talvo_scaled() { echo $(($1 * ${TALVO_WAIT_SCALE:-1})); }
+
 talvo_reg_escape() { printf '%s' "$1" | sed 's/\\/\\\\/g'; }
 
 # plant_exe_installation EXE DUMMY_CLIENT [INSTALL_SUBFOLDER]
@@ -97,18 +102,34 @@ plant_msi_installation() {
     cp "$exe" "$folder/TalvoUninstaller.exe"
 }
 
-# reg's answer: found, or told missing. Under load Wine has, rarely, ended a reg before it
-# answered at all; such a query is asked again rather than read as "missing".
+# reg's answer: 0 found, 1 told missing, 2 no answer. Under load Wine has, rarely, ended a reg
+# before it answered at all; such a query is asked again, and after three silent runs it stays
+# "no answer", which is neither present nor missing.
 talvo_reg_query() {
     local output attempt
     for attempt in 1 2 3; do
         output="$(wine reg query "$@" </dev/null 2>&1)" && return 0
         case "$output" in *"nable to find"*) return 1 ;; esac
     done
-    return 1
+    echo "  reg query $*: no answer" >&2
+    return 2
 }
 talvo_registry_has_key() { talvo_reg_query "HKCU\\$1"; }
 talvo_registry_has_value() { talvo_reg_query "HKCU\\$1" /v "$2"; }
+# True only when reg answered that the item is missing; "no answer" fails here too.
+talvo_registry_lacks_key() { talvo_reg_told_missing "HKCU\\$1"; }
+talvo_registry_lacks_value() { talvo_reg_told_missing "HKCU\\$1" /v "$2"; }
+talvo_reg_told_missing() {
+    local status=0
+    talvo_reg_query "$@" || status=$?
+    [ "$status" -eq 1 ]
+}
+# present, removed or "no answer", as show_installation_state prints it.
+talvo_registry_state() {
+    local status=0
+    talvo_reg_query "$@" 2>/dev/null || status=$?
+    case "$status" in 0) echo present ;; 1) echo removed ;; *) echo "no answer" ;; esac
+}
 
 # Lists which processes of the given names run in this prefix: Wine shows a Windows process
 # under its program path, and the process carries the prefix in its environment.
@@ -127,7 +148,7 @@ talvo_running_processes() {
 
 wait_for_process() {
     local name="$1" want_running="$2"
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 "$(talvo_scaled 100)"); do
         if [ -n "$(talvo_running_processes "$name")" ]; then
             [ "$want_running" = 1 ] && return 0
         else
@@ -142,13 +163,9 @@ wait_for_process() {
 show_installation_state() {
     local key folder
     for key in "${TALVO_REGISTRY_KEYS[@]}"; do
-        if talvo_registry_has_key "$key"; then echo "  present  HKCU\\$key"; else echo "  removed  HKCU\\$key"; fi
+        echo "  $(talvo_registry_state "HKCU\\$key")  HKCU\\$key"
     done
-    if talvo_registry_has_value 'Software\Microsoft\Windows\CurrentVersion\Run' BrantEmber; then
-        echo "  present  HKCU\\...\\Run  BrantEmber"
-    else
-        echo "  removed  HKCU\\...\\Run  BrantEmber"
-    fi
+    echo "  $(talvo_registry_state 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v BrantEmber)  HKCU\\...\\Run  BrantEmber"
     for folder in "${TALVO_APP_FOLDERS[@]}"; do
         if [ -e "$TALVO_LOCAL/$folder" ]; then echo "  present  %LOCALAPPDATA%\\${folder//\//\\}"; else echo "  removed  %LOCALAPPDATA%\\${folder//\//\\}"; fi
     done
@@ -166,10 +183,10 @@ find_dialog_window() {
     xdotool search --onlyvisible --name '^Talvo' 2>/dev/null | grep -v -x "${1:-none}" | tail -n 1
 }
 
-# wait_for_dialog_window [TENTHS_OF_SECONDS] [WINDOW_TO_PASS_OVER]
+# wait_for_dialog_window [TENTHS_OF_SECONDS] [WINDOW_TO_PASS_OVER], the budget scaled
 wait_for_dialog_window() {
     local window=""
-    for _ in $(seq 1 "${1:-200}"); do
+    for _ in $(seq 1 "$(talvo_scaled "${1:-200}")"); do
         window="$(find_dialog_window "${2:-none}")"
         [ -n "$window" ] && { echo "$window"; return 0; }
         sleep 0.1

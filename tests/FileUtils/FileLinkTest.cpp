@@ -97,6 +97,13 @@ TEST_F(LinksToCanaries, CopyingNeverEntersAFolderLinkNorNestsALinkToItself) {
     EXPECT_TRUE(canariesWhole());
 }
 
+TEST_F(LinksToCanaries, CopyingLeavesALinkedFileOut) {
+    EXPECT_TRUE(files->copyDirectory(path("tree"), path("copy")));
+    EXPECT_EQ(read("copy\\plain.tmp"), "plain");
+    EXPECT_FALSE(present("copy\\file-link.tmp"));
+    EXPECT_TRUE(canariesWhole());
+}
+
 // The walk holds each folder it checked: a folder swapped for a link to a canary after the
 // check has the checked folder's files deleted, never the canary's.
 TEST_F(LinksToCanaries, AFolderSwappedForALinkAfterTheCheckRedirectsNothing) {

@@ -216,6 +216,27 @@ TEST_F(FileUtilsTest, DeleteAllFilesMatchesTheEndOfTheNameAndSkipsFolders) {
     EXPECT_TRUE(present("z.tmp"));
 }
 
+// The real service that notes every path it is asked to remove.
+class RemovalNotingFileUtils : public FileUtils {
+public:
+    bool remove(const std::string& path) override {
+        removed.push_back(path);
+        return FileUtils::remove(path);
+    }
+    using FileUtils::remove;
+    std::vector<std::string> removed;
+};
+
+TEST_F(FileUtilsTest, DeleteAllFilesRemovesEachFileThroughRemove) {
+    write("x.tmp", "x");
+    write("kept.txt", "k");
+    RemovalNotingFileUtils noting;
+    noting.deleteAllFiles(root, ".tmp");
+    EXPECT_FALSE(present("x.tmp"));
+    ASSERT_EQ(noting.removed.size(), 1u);
+    EXPECT_EQ(toWide(noting.removed[0]), toWide(root + "\\x.tmp"));
+}
+
 TEST_F(FileUtilsTest, FileDetailsOfAFileAndOfAMissingPath) {
     write("five.bin", "12345");
     const FileDetails details = files->getFileDetails(path("five.bin"));

@@ -121,7 +121,7 @@ cut_row() {
     echo "  at the cut:$(show_installation_state | grep present | sed 's/^ *present *//' | tr '\n' ';')"
     check "$name: the uninstall entry survives the cut" talvo_registry_has_key "$uninstall_entry"
     check "$name: the Run value went first" \
-        bash -c "! wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run' /v BrantEmber </dev/null >/dev/null 2>&1"
+        talvo_registry_lacks_value 'Software\Microsoft\Windows\CurrentVersion\Run' BrantEmber
     check "$name: the second run finishes with 0" "rerun_$mode"
     check "$name: every listed item is gone" everything_removed
     check "$name: the own folder is gone" own_folder_goes

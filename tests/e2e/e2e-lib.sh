@@ -83,7 +83,8 @@ check() {
 is_absent() { [ ! -e "$1" ]; }
 log_text() { tr -d '\r' <"$TALVO_LOG" 2>/dev/null || true; }
 log_has() { log_text | grep -E -q -- "$1"; }
-log_lacks() { ! log_has "$1"; }
+# A missing log lacks nothing: it fails the check instead of passing it.
+log_lacks() { [ -f "$TALVO_LOG" ] && ! log_has "$1"; }
 
 # Starts the program from the given Unix path in the background; its pid is in E2E_PID.
 start_uninstaller() {
@@ -91,9 +92,9 @@ start_uninstaller() {
     E2E_PID=$!
 }
 
-# Waits for the program to end; fails after the given number of seconds.
+# Waits for the program to end; fails after the given number of seconds (scaled).
 wait_for_exit() {
-    local seconds="${1:-30}"
+    local seconds="$(talvo_scaled "${1:-30}")"
     for _ in $(seq 1 $((seconds * 10))); do
         kill -0 "$E2E_PID" 2>/dev/null || { wait "$E2E_PID"; return $?; }
         sleep 0.1
@@ -102,9 +103,9 @@ wait_for_exit() {
 }
 
 # wait_until SECONDS COMMAND...: polls the condition every tenth of a second; fails when it has
-# not come true within the given seconds.
+# not come true within the given seconds (scaled).
 wait_until() {
-    local seconds="$1"
+    local seconds="$(talvo_scaled "$1")"
     shift
     for _ in $(seq 1 $((seconds * 10))); do
         "$@" && return 0
@@ -121,7 +122,7 @@ self_removal_done() { [ ! -e "$TALVO_LOCAL/BrantEmber" ] && ! ls "$TALVO_TEMP" 2
 # the uninstall runs and activates Done once it has finished.
 finish_progress_dialog() {
     local window="$1"
-    for _ in $(seq 1 60); do
+    for _ in $(seq 1 "$(talvo_scaled 60)"); do
         kill -0 "$E2E_PID" 2>/dev/null || return 0
         send_key "$window" Return
         sleep 0.5
@@ -139,9 +140,9 @@ nothing_removed() {
 everything_removed() {
     local key folder
     for key in "${TALVO_REGISTRY_KEYS[@]}"; do
-        if talvo_registry_has_key "$key"; then echo "  still there: HKCU\\$key"; return 1; fi
+        talvo_registry_lacks_key "$key" || { echo "  still there (or reg did not answer): HKCU\\$key"; return 1; }
     done
-    talvo_registry_has_value 'Software\Microsoft\Windows\CurrentVersion\Run' BrantEmber && return 1
+    talvo_registry_lacks_value 'Software\Microsoft\Windows\CurrentVersion\Run' BrantEmber || return 1
     for folder in "${TALVO_APP_FOLDERS[@]}"; do
         if [ -e "$TALVO_LOCAL/$folder" ]; then echo "  still there: $folder"; return 1; fi
     done

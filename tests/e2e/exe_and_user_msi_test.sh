@@ -54,7 +54,7 @@ check "msiexec installs it: its install path is in $native_key" \
 run_quiet "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" /quiet 4
 check "exe form removed: exit code 0" exit_code_is 0
 check "exe form removed: the uninstall entry is gone" \
-    bash -c "! wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo' </dev/null >/dev/null 2>&1"
+    talvo_registry_lacks_key 'Software\Microsoft\Windows\CurrentVersion\Uninstall\BrantTalvo'
 check "exe form removed: its folders are gone" \
     bash -c "[ ! -e '$TALVO_LOCAL/BrantEmber' ] && [ ! -e '$TALVO_LOCAL/BrantEmberLauncher' ]"
 check "exe form removed: $native_key is kept for the MSI form" talvo_registry_has_key "$native_key"
@@ -83,4 +83,4 @@ check "its button opened Wine's Add/Remove Programs window" test -n "$programs_w
 check "the MSI form is still installed" talvo_registry_has_key "$user_upgrade_key"
 
 (cd "$TALVO_USER_DIR" && wine msiexec /x "$(winepath -w "$msi")" /qn </dev/null >/dev/null 2>&1) || true
-check "msiexec removes the MSI form afterwards" bash -c "! wine reg query 'HKCU\\$user_upgrade_key' </dev/null >/dev/null 2>&1"
+check "msiexec removes the MSI form afterwards" talvo_registry_lacks_key "$user_upgrade_key"

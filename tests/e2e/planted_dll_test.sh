@@ -19,6 +19,18 @@ export TALVO_PLANT_LOG="$(winepath -w "$plant_log")"
 native_first="$(IFS=,; echo "${planted[*]}")=n,b"
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$native_first"
 
+# The control: a program of the test's own, in a folder of its own, loads a planted version.dll
+# on purpose. Its line in the plant log shows that the log and the preference for planted DLLs
+# work, so that an empty log below means that nothing was loaded.
+control="$TALVO_USER_DIR/plant-control"
+mkdir -p "$control"
+cp "$dll" "$control/version.dll"
+x86_64-w64-mingw32-gcc -O2 -municode -mwindows -o "$control/LoadPlanted.exe" \
+    "$talvo_root/tests/support/planted_dll/LoadPlanted.c"
+(cd "$control" && wine "$control/LoadPlanted.exe" version.dll </dev/null >/dev/null 2>&1) || true
+control_loaded() { tr -d '\r' <"$plant_log" 2>/dev/null | grep -q -i -F 'plant-control\version.dll'; }
+check "the control: a planted DLL loaded on purpose is in the plant log" control_loaded
+
 start_uninstaller "$install/TalvoUninstaller.exe"
 confirm="$(wait_for_dialog_window)"
 check "the confirm dialog is shown" test -n "$confirm"
@@ -29,7 +41,7 @@ check "the program ends after Done" finish_progress_dialog "$progress"
 check "the exit code is 0" wait_for_exit 30
 
 # One line per planted DLL that some process of the run loaded, as its file name.
-loaded="$(tr -d '\r' <"$plant_log" 2>/dev/null | sed 's/.*\\//' | tr 'A-Z' 'a-z' | sort -u)"
+loaded="$(tr -d '\r' <"$plant_log" 2>/dev/null | grep -v -i -F 'plant-control\' | sed 's/.*\\//' | tr 'A-Z' 'a-z' | sort -u)"
 echo "planted DLLs loaded: $(echo ${loaded:-none})"
 not_loaded() { ! grep -q -x "$1.dll" <<<"$loaded"; }
 for name in "${planted[@]}"; do
@@ -41,8 +53,9 @@ if ! not_loaded propsys; then
     # A DLL in use cannot be deleted: the run names it and keeps itself and its uninstall entry,
     # and a later run that does not load it finishes.
     check "the loaded propsys.dll is named as left behind" log_has '<Warn> .*Left behind: .*propsys\.dll$'
-    check "the program and the uninstall entry stay for the next run" \
-        bash -c "[ -e '$install/TalvoUninstaller.exe' ] && wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo' </dev/null >/dev/null 2>&1"
+    check "the program stays for the next run" test -e "$install/TalvoUninstaller.exe"
+    check "the uninstall entry stays for the next run" \
+        talvo_registry_has_key 'Software\Microsoft\Windows\CurrentVersion\Uninstall\BrantTalvo'
     export WINEDLLOVERRIDES="${WINEDLLOVERRIDES%;$native_first}"
     run_quiet "$install/TalvoUninstaller.exe" "/quiet" 4
     check "the next run, with Wine's own DLLs preferred again, ends with 0" exit_code_is 0

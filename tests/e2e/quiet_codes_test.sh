@@ -78,8 +78,11 @@ check "1603: the log says the exit code" log_has '<Error> .*Exit code 1603: the 
 check "1603: the file is still in its place" test -e "$locked"
 check "1603: the uninstall entry is kept" talvo_registry_has_key "$uninstall_entry"
 check "1603: the program and its folder are kept" test -e "$exe"
-check "1603: every other registry item is gone" \
-    bash -c "! wine reg query 'HKCU\\Software\\Classes\\talvo' </dev/null >/dev/null 2>&1"
+every_other_key_gone() {
+    local key
+    for key in "${TALVO_REGISTRY_KEYS[@]:1}"; do talvo_registry_lacks_key "$key" || return 1; done
+}
+check "1603: every other registry item is gone" every_other_key_gone
 release_file
 run_quiet "$exe" "/quiet" 4
 check "1603, file released: the next run ends with 0" exit_code_is 0

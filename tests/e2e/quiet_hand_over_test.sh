@@ -25,7 +25,7 @@ check "the copy's log names the held file" log_has '<Warn> .*Left behind: .*\\Br
 check "the copy's log says the exit code" log_has '<Error> .*Exit code 1603: the uninstall ran but left product items behind$'
 check "the program's own lines stay in the previous run's log" \
     grep -q 'Handing over to the newer copy' "$TALVO_TEMP/TalvoUninstaller/last_run_current_log.txt"
-check "everything else is gone" bash -c "! wine reg query 'HKCU\\Software\\Brant Ember Native' </dev/null >/dev/null 2>&1"
+check "everything else is gone" talvo_registry_lacks_key 'Software\Brant Ember Native'
 check "the uninstall entry is kept" talvo_registry_has_key 'Software\Microsoft\Windows\CurrentVersion\Uninstall\BrantTalvo'
 check "the installed program stays at the entry's InstallLocation" cmp -s "$E2E_EXE" "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe"
 temp_holds_no_program() { ! find "$TALVO_TEMP" -maxdepth 1 \( -name 'TalvoUninstaller.exe*' -o -name 'TVO*.tmp' \) | grep -q .; }

@@ -13,7 +13,7 @@ nothing_in() { ! find "$1" -maxdepth 1 -iname 'TVO*.tmp' 2>/dev/null | grep -q .
 # Everything but the entry, as a run cut off right after the entry's removal leaves it.
 plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
 wine reg delete "$entry" /f </dev/null >/dev/null 2>&1
-check "the entry is gone" bash -c "! wine reg query '$entry' </dev/null >/dev/null 2>&1"
+check "the entry is gone" talvo_registry_lacks_key 'Software\Microsoft\Windows\CurrentVersion\Uninstall\BrantTalvo'
 run_quiet "$exe" /quiet 2
 check "without the entry: exit code 0" exit_code_is 0
 check "without the entry: the log says what it found" log_has '<Info> .*Exit code 0: removed$'

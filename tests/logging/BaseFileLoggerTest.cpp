@@ -185,6 +185,53 @@ INSTANTIATE_TEST_SUITE_P(
                          {"last_run_current_log_header.txt", nullptr},
                          {"current_log.txt", ""}}}));
 
+// An earlier run that has not let go of its log: opened as the C library opens it, shared for
+// reading and writing but not for deletion, so the file can be neither moved nor removed.
+struct PreviousLogHeldOpenCase {
+    const char* description;
+    // The earlier run closes its file before this retry; 0: never.
+    int releasedBeforeRetry;
+    const char* warningPart;
+};
+
+class PreviousLogHeldOpenTest : public BaseFileLoggerTest,
+                                public testing::WithParamInterface<PreviousLogHeldOpenCase> {};
+
+TEST_P(PreviousLogHeldOpenTest, TheEarlierRunsLinesAreKeptAndTheNewLogSaysHow) {
+    writeTextFile(widePath("current_log.txt"), "earlier run\r\n");
+    common::UniqueHandle holder(CreateFileW(widePath("current_log.txt").c_str(), GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder.isValid());
+    auto logger = std::make_shared<ember::BaseFileLogger>(folderText, 100, fileUtils, false);
+    int retries = 0;
+    logger->setPreviousLogRetry(3, [&] {
+        if (++retries == GetParam().releasedBeforeRetry) {
+            holder.reset();
+        }
+    });
+    logger->startLogging(CaptureStdOut::StdOutConfig::Keep, true);
+    logger->log("this run", {});
+    logger->flushLog();
+
+    EXPECT_EQ(contentOf("last_run_current_log.txt"), "earlier run\r\n");
+    const std::vector<std::string> lines = splitLines(contentOf("current_log.txt"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("<Warn> "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(GetParam().warningPart), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "this run");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PreviousLogHeldOpenTest,
+    testing::Values(PreviousLogHeldOpenCase{"let go during the retries", 2,
+                                            "was still open; moved it to last_run_current_log.txt after 2 retries"},
+                    PreviousLogHeldOpenCase{"held throughout", 0,
+                                            "still open after 3 retries; kept a copy of its lines as "
+                                            "last_run_current_log.txt"}),
+    [](const testing::TestParamInfo<PreviousLogHeldOpenCase>& info) {
+        return info.param.releasedBeforeRetry == 0 ? std::string("HeldThroughout") : std::string("LetGo");
+    });
+
 TEST_F(BaseFileLoggerTest, WithoutKeepLastRunTheFileIsContinued) {
     writeTextFile(widePath("current_log.txt"), "earlier\r\n");
     auto logger = create(100, false);

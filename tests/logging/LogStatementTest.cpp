@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iomanip>
 
 namespace {
 
@@ -67,6 +68,34 @@ TEST(LogStatementTest, EveryWrittenLevelReachesTheSink) {
         levels.push_back(record.levelName);
     }
     EXPECT_EQ(levels, (std::vector<std::string>{"Debug", "Info", "Warn", "Error", "Test"}));
+}
+
+TEST(LogStatementTest, OneStatementsStreamFormattingDoesNotReachTheNext) {
+    auto sink = sinkFor("format-marker");
+    LOG_INFO("format-marker " << std::hex << std::showbase << std::setw(8) << std::setfill('*') << 255 << " "
+                              << std::setprecision(2) << 3.14159);
+    LOG_INFO("format-marker " << 255 << " " << 3.14159 << " " << std::setw(0) << "end");
+    settle();
+    const auto records = sink->records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].messageText, "format-marker ****0xff 3.1");
+    EXPECT_EQ(records[1].messageText, "format-marker 255 3.14159 end");
+}
+
+std::string loggedWhileStreamed() {
+    LOG_INFO("nested-marker inner " << 1);
+    return "value";
+}
+
+TEST(LogStatementTest, StatementInsideAnotherStatementsMessageKeepsBothMessages) {
+    auto sink = sinkFor("nested-marker");
+    LOG_INFO("nested-marker outer " << loggedWhileStreamed() << " " << 2);
+    settle();
+    std::vector<std::string> messages;
+    for (const auto& record : sink->records()) {
+        messages.push_back(record.messageText);
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"nested-marker inner 1", "nested-marker outer value 2"}));
 }
 
 TEST(LogStatementTest, RecordsAreFormattedOnTheRootLoggerQueueThread) {
