@@ -130,6 +130,22 @@ finish_progress_dialog() {
     return 1
 }
 
+# Done ends a finished run; a run that left something (under Wine, a Unix link to a folder
+# always stays) ends in the incomplete state, whose Close keeps everything for the next run.
+end_progress_dialog() {
+    local window="$1"
+    for _ in $(seq 1 "$(talvo_scaled 60)"); do
+        kill -0 "$E2E_PID" 2>/dev/null || return 0
+        if log_text | grep -q -E 'onUninstallIncomplete::$'; then
+            send_key "$window" Escape
+        else
+            send_key "$window" Return
+        fi
+        sleep 0.5
+    done
+    return 1
+}
+
 nothing_removed() {
     local key folder
     for key in "${TALVO_REGISTRY_KEYS[@]}"; do talvo_registry_has_key "$key" || return 1; done

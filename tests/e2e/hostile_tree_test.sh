@@ -55,7 +55,7 @@ run_uninstall() {
     sleep 0.5
     progress="$(accept_confirm_dialog "$confirm")"
     check "$name: the progress dialog is shown" test -n "$progress"
-    check "$name: the program ends after Done" finish_progress_dialog "$progress"
+    check "$name: the program ends after Done, or Close when the run ended incomplete" end_progress_dialog "$progress"
     check "$name: the exit code is 0" wait_for_exit 30
     for _ in $(seq 1 150); do [ -e "$install" ] || break; sleep 0.1; done
 }

@@ -11,15 +11,21 @@ visible_windows() { xdotool search --onlyvisible --name '^' 2>/dev/null | sort -
 # root window.
 start_map_watch() {
     MAP_WATCH_EVENTS="$TALVO_WINE_ROOT/map-events.txt"
-    : >"$MAP_WATCH_EVENTS"
-    stdbuf -oL xev -root -event substructure -event property >"$MAP_WATCH_EVENTS" 2>/dev/null &
-    MAP_WATCH_PID=$!
-    for _ in $(seq 1 "$(talvo_scaled 100)"); do
-        xprop -root -f _TALVO_MAP_WATCH 8s -set _TALVO_MAP_WATCH ready >/dev/null 2>&1 || true
-        grep -q '_TALVO_MAP_WATCH' "$MAP_WATCH_EVENTS" && return 0
-        sleep 0.1
+    local attempt
+    # A listener that has not answered is started once more before the watch counts as failed.
+    for attempt in 1 2; do
+        : >"$MAP_WATCH_EVENTS"
+        stdbuf -oL xev -root -event substructure -event property >"$MAP_WATCH_EVENTS" 2>/dev/null &
+        MAP_WATCH_PID=$!
+        for _ in $(seq 1 "$(talvo_scaled 100)"); do
+            xprop -root -f _TALVO_MAP_WATCH 8s -set _TALVO_MAP_WATCH "ready-$attempt-$RANDOM" >/dev/null 2>&1 || true
+            grep -q '_TALVO_MAP_WATCH' "$MAP_WATCH_EVENTS" && return 0
+            sleep 0.1
+        done
+        kill "$MAP_WATCH_PID" 2>/dev/null || true
+        wait "$MAP_WATCH_PID" 2>/dev/null || true
+        echo "  map watch: the listener never answered (attempt $attempt)"
     done
-    echo "  map watch: the listener never answered"
     return 1
 }
 

@@ -4,13 +4,20 @@
 source "$(dirname "${BASH_SOURCE[0]}")/quiet-lib.sh"
 e2e_start_sandbox quiet-codes
 
-# Nothing installed.
-mkdir -p "$TALVO_LOCAL/BrantEmberLauncher"
-cp "$E2E_EXE" "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
-run_quiet "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
+# Nothing installed: a copy from outside the product's folders is told so.
+run_quiet "$E2E_EXE"
 check "nothing installed: exit code 1605" exit_code_is 1605
 check "nothing installed: no window" no_new_window
 check "nothing installed: logged" log_has '<Error> .*Exit code 1605: nothing installed$'
+
+# Only the program in the update folder, as a run cut off before its self-removal leaves it:
+# that is something of the product, and it goes with 0.
+mkdir -p "$TALVO_LOCAL/BrantEmberLauncher"
+cp "$E2E_EXE" "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
+run_quiet "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe" /quiet 2
+check "only the program in the update folder: exit code 0" exit_code_is 0
+check "only the program in the update folder: no window" no_new_window
+check "only the program in the update folder: its folder goes" wait_until 15 is_absent "$TALVO_LOCAL/BrantEmberLauncher"
 rm -rf "$TALVO_LOCAL/BrantEmberLauncher"
 
 # Only an MSI installation, with a product code registered under its UpgradeCode.
