@@ -102,12 +102,14 @@ wait_for_exit() {
     return 124
 }
 
-# wait_until SECONDS COMMAND...: polls the condition every tenth of a second; fails when it has
-# not come true within the given seconds (scaled).
+# wait_until SECONDS COMMAND...: polls the condition about every tenth of a second; fails when it
+# has not come true within the given seconds (scaled).
 wait_until() {
     local seconds="$(talvo_scaled "$1")"
     shift
-    for _ in $(seq 1 $((seconds * 10))); do
+    # By the clock, not by a count of polls: a slow condition must not stretch the wait.
+    local deadline=$((SECONDS + seconds))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         "$@" && return 0
         sleep 0.1
     done

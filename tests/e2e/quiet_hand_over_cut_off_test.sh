@@ -12,18 +12,17 @@ check "the newer copy is signed" test -s "$newer"
 temp_holds_no_program() { ! find "$TALVO_TEMP" -maxdepth 1 \( -name 'TalvoUninstaller.exe*' -o -name 'TVO*.tmp' \) | grep -q .; }
 wait_for_clean_temp() { for _ in $(seq 1 30); do temp_holds_no_program && return 0; sleep 0.5; done; return 1; }
 
-# The running processes of this prefix whose program path matches the pattern, by pid.
+# The running processes of this prefix whose command line matches the pattern, by pid: the
+# command lines are matched first, so that only a few environments are read.
 program_pids() {
     local pid
-    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-        [ -r "/proc/$pid/environ" ] || continue
-        tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -q -x "WINEPREFIX=$WINEPREFIX" || continue
-        tr '\0' '\n' 2>/dev/null <"/proc/$pid/cmdline" | head -n 1 | grep -q -i -E "$1" && echo "$pid"
+    for pid in $(pgrep -f -i -- "$1" 2>/dev/null); do
+        tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -q -x "WINEPREFIX=$WINEPREFIX" && echo "$pid"
     done
     return 0
 }
-copy_pids() { program_pids 'BrantEmberLauncher[\\/]TalvoUninstaller\.exe$'; }
-waiting_program_pids() { program_pids 'BrantEmber[\\/]TalvoUninstaller\.exe$'; }
+copy_pids() { program_pids 'BrantEmberLauncher[\\/]TalvoUninstaller\.exe( |$)'; }
+waiting_program_pids() { program_pids 'BrantEmber[\\/]TalvoUninstaller\.exe( |$)'; }
 copy_runs() { [ -n "$(copy_pids)" ]; }
 copy_ended() { [ -z "$(copy_pids)" ]; }
 # A copy kept busy for a while by many files, so that the hand-over can be cut off mid-run.
