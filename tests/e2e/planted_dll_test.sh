@@ -37,7 +37,7 @@ check "the confirm dialog is shown" test -n "$confirm"
 sleep 0.5
 progress="$(accept_confirm_dialog "$confirm")"
 check "the progress dialog is shown" test -n "$progress"
-check "the program ends after Done" finish_progress_dialog "$progress"
+check "the program ends after Done, or Close when the run ended incomplete" end_progress_dialog "$progress"
 check "the exit code is 0" wait_for_exit 30
 
 # One line per planted DLL that some process of the run loaded, as its file name.

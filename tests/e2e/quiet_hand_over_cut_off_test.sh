@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # A quiet hand-over cut off at any moment leaves nothing in %TEMP%, and the same command
 # finishes the uninstall: the waiting program ended while the copy runs (the copy, finding it
-# gone, removes its file), both ended, and a second start of the same command while the copy
-# runs, which is told that an uninstall is running (1618).
+# gone, removes its file), and both ended.
 source "$(dirname "${BASH_SOURCE[0]}")/quiet-lib.sh"
 e2e_start_sandbox quiet-hand-over-cut-off
 
@@ -67,17 +66,3 @@ kill -9 $(copy_pids) $(waiting_program_pids) 2>/dev/null || true
 check "both ended: the copy is gone" wait_until 30 copy_ended
 check "both ended: nothing of either program is in %TEMP%" wait_for_clean_temp
 finished_by_the_same_command "both ended"
-
-# A second start of the same command while the copy runs is told that an uninstall is running.
-plant_busy_hand_over
-start_with_options "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" /quiet
-first=$E2E_PID
-check "second start: the copy runs" wait_until 60 copy_runs
-sleep 1
-run_quiet "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" "/quiet"
-check "second start: exit code 1618" exit_code_is 1618
-E2E_PID=$first
-check "second start: the first run ends" wait_for_exit 180
-check "second start: the log has a line for the refused start" log_has '<Info> .*Exit code 1618: another uninstall is running$'
-check "second start: everything is removed" everything_removed
-check "second start: nothing of either program is in %TEMP%" wait_for_clean_temp

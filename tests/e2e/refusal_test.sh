@@ -10,15 +10,15 @@ ends_at_once_without_window() {
     [ -z "$(find_dialog_window)" ]
 }
 
-mkdir -p "$TALVO_LOCAL/BrantEmberLauncher"
-cp "$E2E_EXE" "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
+# A copy outside the product's folders with nothing installed. (A lone program in a product
+# folder is something of the product: it offers to remove itself.)
+mkdir -p "$TALVO_USER_DIR/Elsewhere"
+cp "$E2E_EXE" "$TALVO_USER_DIR/Elsewhere/TalvoUninstaller.exe"
 check "not installed: ends with exit code 0 and no window" \
-    ends_at_once_without_window "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
+    ends_at_once_without_window "$TALVO_USER_DIR/Elsewhere/TalvoUninstaller.exe"
 check "not installed: logged" log_has '<Error> .*:Not installed$'
 
 plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
-mkdir -p "$TALVO_USER_DIR/Elsewhere"
-cp "$E2E_EXE" "$TALVO_USER_DIR/Elsewhere/TalvoUninstaller.exe"
 check "outside the known folders: ends with exit code 0 and no window" \
     ends_at_once_without_window "$TALVO_USER_DIR/Elsewhere/TalvoUninstaller.exe"
 check "outside the known folders: logged" log_has '<Error> .*:Not run in install or update folder$'

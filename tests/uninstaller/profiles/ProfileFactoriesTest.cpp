@@ -20,7 +20,8 @@ TEST_F(CurrentUserProfileTest, TheCurrentUserIsHkcuAndTheShellsFolders) {
     EXPECT_EQ(profile.sid(), L"S-1-5-21-7-7-7-1000");
     EXPECT_EQ(profile.hiveRoot(), HKEY_CURRENT_USER);
     EXPECT_EQ(toNarrow(profile.localAppData()), toNarrow(folders.localAppData));
-    EXPECT_EQ(toNarrow(profile.desktop()), toNarrow(folders.desktop));
+    // The shell's own answer: under a copied Wine prefix it may not follow the scratch Desktop.
+    EXPECT_EQ(profile.desktop(), getSpecialFolderPath(CSIDL_DESKTOP));
     EXPECT_EQ(toNarrow(profile.startMenuPrograms()), toNarrow(folders.programs));
     EXPECT_EQ(profile.roamingAppData(), getSpecialFolderPath(CSIDL_APPDATA));
     EXPECT_EQ(profile.profileFolder(), getSpecialFolderPath(CSIDL_PROFILE));
