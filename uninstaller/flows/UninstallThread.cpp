@@ -18,9 +18,10 @@ void uninstallThreadMain(UninstallThreadParams params) {
         UninstallHandler handler;
         handler.addObserver(std::shared_ptr<IUninstallCallback>(controller->shared_from_this()));
         handler.run(params);
-        // The same test as a quiet run's exit code: finished only when nothing of the product is
+        // The same test as a quiet run's exit code, with the same kept files (the program that handed
+        // over waits with its file in place): finished only when nothing of the product is
         // left, a client restarted after the steps included.
-        if (findRemainingProductItems(getModulePath()).empty()) {
+        if (findRemainingProductItems(keptFilesOfThisRun()).empty()) {
             params.controller->onUninstallFinished();
         } else {
             params.controller->onUninstallIncomplete();
