@@ -29,8 +29,7 @@ void appendLinesToSharedLog(ember::RootLoggerLevel::Level level, const std::vect
     char threadId[16] = {};
     snprintf(threadId, sizeof(threadId), "0x%lx", GetCurrentThreadId());
     record.threadId = threadId;
-    const size_t separator = sourceFile.find_last_of("/\\");
-    record.sourceFile = separator == std::string::npos ? sourceFile : sourceFile.substr(separator + 1);
+    record.sourceFile = ember::reduceSourceFile(sourceFile);
     record.functionName = functionName;
     record.sourceLine = sourceLine;
     std::string text;
