@@ -141,6 +141,12 @@ void BaseFileLogger::openLogFile(const std::string& path, std::ios::openmode mod
     // while it is written.
     lastOpenAttemptTick = GetTickCount64();
     stream.rdbuf()->pubsetbuf(streamBuffer.get(), static_cast<std::streamsize>(kStreamBufferSize));
+    if ((mode & std::ios::trunc) != 0) {
+        // Cut back first, then written in append mode: another instance refused while this one
+        // runs adds its line at the end, and this one's next line must not overwrite it.
+        std::ofstream(toWide(path).c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
+        mode = (mode & ~std::ios::trunc) | std::ios::app;
+    }
     stream.open(toWide(path).c_str(), mode | std::ios::out);
     writtenBytes = 0;
     if (stream.fail()) {

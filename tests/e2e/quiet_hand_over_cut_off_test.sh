@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A quiet hand-over cut off at any moment leaves nothing in %TEMP%, and the same command
 # finishes the uninstall: the waiting program ended while the copy runs (the copy, finding it
-# gone, removes its file), and both ended.
+# gone, removes its file), both ended, and a second start of the same command while the copy
+# runs, which is told that an uninstall is running (1618).
 source "$(dirname "${BASH_SOURCE[0]}")/quiet-lib.sh"
 e2e_start_sandbox quiet-hand-over-cut-off
 
@@ -24,13 +25,15 @@ copy_pids() { program_pids 'BrantEmberLauncher[\\/]TalvoUninstaller\.exe( |$)'; 
 waiting_program_pids() { program_pids 'BrantEmber[\\/]TalvoUninstaller\.exe( |$)'; }
 copy_runs() { [ -n "$(copy_pids)" ]; }
 copy_ended() { [ -z "$(copy_pids)" ]; }
-# A copy kept busy for a while by many files, so that the hand-over can be cut off mid-run.
+# A copy kept busy for a while by many files (PARTS folders of 400), so that the hand-over can
+# be cut off, or started again, mid-run.
 plant_busy_hand_over() {
+    local parts="${1:-20}"
     plant_exe_installation "$E2E_EXE" "$TALVO_DUMMY_CLIENT"
     mkdir -p "$TALVO_LOCAL/BrantEmberLauncher"
     cp "$newer" "$TALVO_LOCAL/BrantEmberLauncher/TalvoUninstaller.exe"
     local part
-    for part in $(seq 1 20); do
+    for part in $(seq 1 "$parts"); do
         mkdir -p "$TALVO_LOCAL/BrantTalvoLauncher/cache/part$part"
         (cd "$TALVO_LOCAL/BrantTalvoLauncher/cache/part$part" && touch $(seq -f 'item%g.dat' 1 400))
     done
@@ -66,3 +69,20 @@ kill -9 $(copy_pids) $(waiting_program_pids) 2>/dev/null || true
 check "both ended: the copy is gone" wait_until 30 copy_ended
 check "both ended: nothing of either program is in %TEMP%" wait_for_clean_temp
 finished_by_the_same_command "both ended"
+
+# A second start of the same command while the copy is inside its flow is told that an
+# uninstall is running. The copy deletes enough files to outlast the second start, and the
+# check that it still ran afterwards keeps the case from passing on a copy that had finished.
+plant_busy_hand_over 100
+rm -rf "$TALVO_TEMP/TalvoUninstaller"
+start_with_options "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" /quiet
+first=$E2E_PID
+check "second start: the copy is inside its flow" wait_until 60 log_has '<Info> .*Progress 20%$'
+run_quiet "$TALVO_LOCAL/BrantEmber/TalvoUninstaller.exe" "/quiet"
+check "second start: the copy still ran when the second start ended" copy_runs
+check "second start: exit code 1618" exit_code_is 1618
+E2E_PID=$first
+check "second start: the first run ends" wait_for_exit 180
+check "second start: the log has a line for the refused start" log_has '<Info> .*Exit code 1618: another uninstall is running$'
+check "second start: everything is removed" everything_removed
+check "second start: nothing of either program is in %TEMP%" wait_for_clean_temp

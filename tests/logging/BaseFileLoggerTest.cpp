@@ -232,6 +232,26 @@ INSTANTIATE_TEST_SUITE_P(
         return info.param.releasedBeforeRetry == 0 ? std::string("HeldThroughout") : std::string("LetGo");
     });
 
+// Another instance that is refused while this one runs appends its line to this log; the
+// running logger's next lines come after it instead of over it.
+TEST_F(BaseFileLoggerTest, ALineAppendedByAnotherWriterIsNotOverwritten) {
+    auto logger = create(100000);
+    logger->log("first", {});
+    logger->flushLog();
+    {
+        common::UniqueHandle other(CreateFileW(widePath("current_log.txt").c_str(), FILE_APPEND_DATA,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(other.isValid());
+        const std::string line = "refused start\r\n";
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(other.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr));
+    }
+    logger->log("second", {});
+    logger->flushLog();
+    EXPECT_EQ(contentOf("current_log.txt"), "first\r\nrefused start\r\nsecond\r\n");
+}
+
 TEST_F(BaseFileLoggerTest, WithoutKeepLastRunTheFileIsContinued) {
     writeTextFile(widePath("current_log.txt"), "earlier\r\n");
     auto logger = create(100, false);
