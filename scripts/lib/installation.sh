@@ -131,6 +131,35 @@ talvo_registry_state() {
     case "$status" in 0) echo present ;; 1) echo removed ;; *) echo "no answer" ;; esac
 }
 
+# One export of the current user's hive answers every check of a planted installation at once:
+# a reg per key cost a Wine start each. Fails ("no answer") when regedit wrote no export, so
+# that a silent Wine reads neither as present nor as removed. The Windows path is spelled out
+# (Wine's Z: is the Unix root) because winepath would be one more Wine start.
+talvo_registry_snapshot() {
+    local export_file="$TALVO_WINE_ROOT/hkcu-export.reg" attempt
+    TALVO_REG_SNAPSHOT="$TALVO_WINE_ROOT/hkcu-snapshot.txt"
+    for attempt in 1 2 3; do
+        rm -f "$export_file" "$TALVO_REG_SNAPSHOT"
+        wine regedit /e "Z:${export_file//\//\\}" HKEY_CURRENT_USER </dev/null >/dev/null 2>&1 || true
+        if [ -s "$export_file" ] && iconv -f UTF-16 -t UTF-8 "$export_file" 2>/dev/null | tr -d '\r' >"$TALVO_REG_SNAPSHOT" &&
+            grep -q '^Windows Registry Editor' "$TALVO_REG_SNAPSHOT"; then
+            return 0
+        fi
+    done
+    rm -f "$TALVO_REG_SNAPSHOT"
+    echo "  registry export: no answer" >&2
+    return 2
+}
+# Keys and values in the last snapshot, HKCU-relative, matched without case as Windows does.
+talvo_snapshot_has_key() { grep -q -i -x -F "[HKEY_CURRENT_USER\\$1]" "$TALVO_REG_SNAPSHOT"; }
+talvo_snapshot_has_value() {
+    local key="${1,,}"
+    awk -v header="[hkey_current_user\\${key//\\/\\\\}]" -v name="\"${2,,}\"=" '
+        /^\[/ { inside = (tolower($0) == header); next }
+        inside && index(tolower($0), name) == 1 { found = 1 }
+        END { exit !found }' "$TALVO_REG_SNAPSHOT"
+}
+
 # Lists which processes of the given names run in this prefix: Wine shows a Windows process
 # under its program path, and the process carries the prefix in its environment.
 talvo_running_processes() {
@@ -161,11 +190,20 @@ wait_for_process() {
 
 # Prints one line per planted item: present or removed.
 show_installation_state() {
-    local key folder
+    local key folder answered=1 state
+    talvo_registry_snapshot 2>/dev/null || answered=0
     for key in "${TALVO_REGISTRY_KEYS[@]}"; do
-        echo "  $(talvo_registry_state "HKCU\\$key")  HKCU\\$key"
+        state="no answer"
+        if [ "$answered" = 1 ]; then
+            if talvo_snapshot_has_key "$key"; then state=present; else state=removed; fi
+        fi
+        echo "  $state  HKCU\\$key"
     done
-    echo "  $(talvo_registry_state 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v BrantEmber)  HKCU\\...\\Run  BrantEmber"
+    state="no answer"
+    if [ "$answered" = 1 ]; then
+        if talvo_snapshot_has_value 'Software\Microsoft\Windows\CurrentVersion\Run' BrantEmber; then state=present; else state=removed; fi
+    fi
+    echo "  $state  HKCU\\...\\Run  BrantEmber"
     for folder in "${TALVO_APP_FOLDERS[@]}"; do
         if [ -e "$TALVO_LOCAL/$folder" ]; then echo "  present  %LOCALAPPDATA%\\${folder//\//\\}"; else echo "  removed  %LOCALAPPDATA%\\${folder//\//\\}"; fi
     done

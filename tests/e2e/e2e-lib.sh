@@ -148,19 +148,26 @@ end_progress_dialog() {
     return 1
 }
 
+# The registry checks read one export of the hive (talvo_registry_snapshot); an export that
+# did not come fails them in either direction.
 nothing_removed() {
     local key folder
-    for key in "${TALVO_REGISTRY_KEYS[@]}"; do talvo_registry_has_key "$key" || return 1; done
+    talvo_registry_snapshot || return 1
+    for key in "${TALVO_REGISTRY_KEYS[@]}"; do talvo_snapshot_has_key "$key" || return 1; done
     for folder in "${TALVO_APP_FOLDERS[@]}"; do [ -e "$TALVO_LOCAL/$folder" ] || return 1; done
     [ -e "$TALVO_DESKTOP/Talvo.lnk" ] && [ -e "$TALVO_PROGRAMS/Talvo" ]
 }
 
 everything_removed() {
     local key folder
+    talvo_registry_snapshot || return 1
     for key in "${TALVO_REGISTRY_KEYS[@]}"; do
-        talvo_registry_lacks_key "$key" || { echo "  still there (or reg did not answer): HKCU\\$key"; return 1; }
+        if talvo_snapshot_has_key "$key"; then echo "  still there: HKCU\\$key"; return 1; fi
     done
-    talvo_registry_lacks_value 'Software\Microsoft\Windows\CurrentVersion\Run' BrantEmber || return 1
+    if talvo_snapshot_has_value 'Software\Microsoft\Windows\CurrentVersion\Run' BrantEmber; then
+        echo "  still there: the Run value"
+        return 1
+    fi
     for folder in "${TALVO_APP_FOLDERS[@]}"; do
         if [ -e "$TALVO_LOCAL/$folder" ]; then echo "  still there: $folder"; return 1; fi
     done
@@ -168,8 +175,8 @@ everything_removed() {
 }
 
 siblings_survive() {
-    talvo_registry_has_key 'Software\Classes\keepme' &&
-        talvo_registry_has_value 'Software\Microsoft\Windows\CurrentVersion\Run' KeepMe &&
+    talvo_registry_snapshot && talvo_snapshot_has_key 'Software\Classes\keepme' &&
+        talvo_snapshot_has_value 'Software\Microsoft\Windows\CurrentVersion\Run' KeepMe &&
         [ -e "$TALVO_DESKTOP/Notes.txt" ]
 }
 
