@@ -90,10 +90,10 @@ std::wstring unpackMsiGuid(const std::wstring& packed) {
     return guid;
 }
 
-std::vector<MsiInstallation> findMsiInstallations() {
+std::vector<MsiInstallation> findMsiInstallations(const profiles::UserProfile& profile) {
     std::vector<MsiInstallation> installations;
     MsiInstallation perUser;
-    if (findInstallation(HKEY_CURRENT_USER, installation::kUserUpgradeCodesParent, perUser)) {
+    if (findInstallation(profile.hiveRoot(), installation::kUserUpgradeCodesParent, perUser)) {
         installations.push_back(std::move(perUser));
     }
     MsiInstallation perMachine;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uninstaller/profiles/UserProfile.h"
 #include "uninstaller/removal/IUninstall.h"
 #include "uninstaller/removal/ProcessTermination.h"
 
@@ -8,14 +9,15 @@
 
 namespace uninstaller {
 
-// Removes the per-user exe installation: the Run value first, then the client's processes,
+// Removes the exe installation of one user, the given profile's: the Run value first, then the client's processes,
 // its registry entries, its application-data folders and its shortcuts. The uninstall entry,
 // the installation's only mark, goes last and only when nothing else is left, so that a run
 // that is cut off or blocked half-way is finished by the next one. No step stops the others.
 class ExeUninstall : public IUninstall {
 public:
-    ExeUninstall();
-    explicit ExeUninstall(ProcessTerminationCalls processCalls);
+    // The profile must outlive the uninstall.
+    explicit ExeUninstall(const profiles::UserProfile& profile);
+    ExeUninstall(const profiles::UserProfile& profile, ProcessTerminationCalls processCalls);
 
     void uninstall(const UninstallThreadParams& params) override;
 
@@ -33,6 +35,7 @@ private:
     void keepNativeClientKeyForUserMsi();
     void removeFilesOfEndedHandingOverProgram();
 
+    const profiles::UserProfile& profile_;
     ProcessTerminationCalls processCalls_;
 };
 

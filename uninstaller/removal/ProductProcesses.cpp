@@ -56,10 +56,10 @@ std::vector<ProductProcess> openProductProcesses(const std::vector<FileIdentity>
 }
 
 // True when the process is gone.
-bool endOne(const ProductProcess& process) {
+bool endOne(const ProductProcess& process, const std::vector<std::wstring>& productFolders) {
     const DWORD processId = GetProcessId(process.handle.get());
     // Moved out first: a process started again from this file finds nothing there.
-    const std::wstring moved = moveOwnFileAside(process.image, L"");
+    const std::wstring moved = moveOwnFileAside(process.image, L"", productFolders);
     TerminateProcess(process.handle.get(), 0);
     const bool gone = WaitForSingleObject(process.handle.get(), kExitWaitMs) == WAIT_OBJECT_0;
     if (!moved.empty()) {
@@ -80,8 +80,8 @@ bool endOne(const ProductProcess& process) {
 
 }  // namespace
 
-void endProductProcesses(const std::vector<std::wstring>& folders, const KeptFiles& kept, int passes,
-                         DWORD delayMs) {
+void endProductProcesses(const std::vector<std::wstring>& folders, const std::vector<std::wstring>& productFolders,
+                         const KeptFiles& kept, int passes, DWORD delayMs) {
     const std::vector<FileIdentity> folderIdentities = identitiesOfPaths(folders);
     if (folderIdentities.empty()) {
         return;
@@ -90,7 +90,7 @@ void endProductProcesses(const std::vector<std::wstring>& folders, const KeptFil
         bool endedAny = false;
         for (const ProductProcess& process :
              openProductProcesses(folderIdentities, kept, PROCESS_TERMINATE | SYNCHRONIZE)) {
-            endedAny = endOne(process) || endedAny;
+            endedAny = endOne(process, productFolders) || endedAny;
         }
         if (!endedAny) {
             return;
