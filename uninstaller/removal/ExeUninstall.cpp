@@ -12,6 +12,7 @@
 #include "uninstaller/product/ProductFolders.h"
 #include "uninstaller/product/ProductItems.h"
 #include "uninstaller/product/ProtocolHandlers.h"
+#include "uninstaller/profiles/ProfileFolderOpening.h"
 #include "uninstaller/registry/Registry.h"
 #include "uninstaller/removal/FolderDeletion.h"
 #include "uninstaller/removal/ProductRemnants.h"
@@ -69,7 +70,7 @@ void ExeUninstall::stopProcesses() {
     // Every program running from the product's folders is the product's, whatever its name: any
     // of them keeps its image, and with it the folder.
     endProductProcesses(folders, getProductFolders(profile_), keptFilesOfThisRun(), kTerminationPasses,
-                        kTerminationDelayMs);
+                        kTerminationDelayMs, processScope());
 }
 
 void ExeUninstall::cleanRegistry() {
@@ -119,7 +120,9 @@ void ExeUninstall::removeAppDataFolders() {
     for (const std::wstring& folder : getProductFolders(localAppData)) {
         // A client restarted since the last look would keep its files in use.
         stopProcesses();
-        removeFolder(folder);
+        if (isReachableBelowProfile(folder)) {
+            removeFolder(folder);
+        }
     }
 }
 
@@ -128,18 +131,44 @@ void ExeUninstall::removeShortcuts() {
     const std::wstring& desktop = profile_.desktop();
     if (desktop.empty()) {
         LOG_DEBUG("No desktop folder");
-    } else {
+    } else if (isReachableBelowProfile(joinStrings({desktop, kDesktopShortcut}, L"\\"))) {
         DeleteFileW(joinStrings({desktop, kDesktopShortcut}, L"\\").c_str());
     }
     const std::wstring& programs = profile_.startMenuPrograms();
     if (programs.empty()) {
         LOG_DEBUG("No Start-menu programs folder");
-    } else {
+    } else if (isReachableBelowProfile(joinStrings({programs, kStartMenuFolder}, L"\\"))) {
         deleteFolderRecursively(joinStrings({programs, kStartMenuFolder}, L"\\"));
     }
 }
 
 void ExeUninstall::removeFolder(const std::wstring& path) { deleteFolderRecursively(trimTrailingBackslash(path)); }
+
+// The item itself may be a link: the removal takes the link and never enters it.
+bool ExeUninstall::isReachableBelowProfile(const std::wstring& item) {
+    if (!forAnyProfile_) {
+        return true;
+    }
+    const profiles::OpenedFolder parent = profiles::openFolderBelowProfile(profile_.profileFolder(), getParentPath(item));
+    switch (parent.result) {
+        case profiles::FolderOpening::Opened:
+            return true;
+        case profiles::FolderOpening::Missing:
+            // Nothing of the product can be there.
+            return false;
+        case profiles::FolderOpening::LinkOnTheWay:
+            LOG_WARN("Link on the way, left alone: " << toNarrow(parent.link) << " (to " << toNarrow(item) << ")");
+            break;
+        case profiles::FolderOpening::OutsideProfile:
+            LOG_WARN("Outside the profile folder, left alone: " << toNarrow(item));
+            break;
+        case profiles::FolderOpening::Failed:
+            LOG_WARN("Cannot open the way, error " << parent.error << ", left alone: " << toNarrow(item));
+            break;
+    }
+    itemsLeftAtLinks_.push_back(item);
+    return false;
+}
 
 void ExeUninstall::removeFilesOfEndedHandingOverProgram() {
     // It waits for this run and removes its own file afterwards; one that was ended meanwhile
@@ -163,7 +192,8 @@ bool ExeUninstall::finishOrKeepUninstallEntry() {
     LOG_DEBUG("");
     removeFilesOfEndedHandingOverProgram();
     const std::wstring own = getModulePath();
-    const std::vector<std::wstring> left = findItemsLeftBySteps(profile_, keptFilesOfThisRun());
+    std::vector<std::wstring> left = findItemsLeftBySteps(profile_, keptFilesOfThisRun(), processScope());
+    left.insert(left.end(), itemsLeftAtLinks_.begin(), itemsLeftAtLinks_.end());
     if (!left.empty()) {
         logRemainingProductItems(left);
         LOG_WARN("Kept the uninstaller and the uninstall entry so that a later run can finish");

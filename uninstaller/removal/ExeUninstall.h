@@ -21,6 +21,17 @@ public:
 
     void uninstall(const UninstallThreadParams& params) override;
 
+    // For a run as administrator on any user's profile: every folder on the way to an item, from
+    // the profile folder down, is opened without following links, since the user can make any
+    // of them a link to a system folder; an item behind a link, or outside the profile folder,
+    // is left with a Warn line and counts as left behind. The client's processes are those of
+    // any user and session whose image lies in the profile's folders.
+    void runForAnyProfile() { forAnyProfile_ = true; }
+    ProcessScope processScope() const {
+        return forAnyProfile_ ? ProcessScope::AnySession : ProcessScope::CallersSession;
+    }
+    const std::vector<std::wstring>& itemsLeftAtLinks() const { return itemsLeftAtLinks_; }
+
     void removeRunValue();
     void stopProcesses();
     void cleanRegistry();
@@ -34,9 +45,12 @@ public:
 private:
     void keepNativeClientKeyForUserMsi();
     void removeFilesOfEndedHandingOverProgram();
+    bool isReachableBelowProfile(const std::wstring& item);
 
     const profiles::UserProfile& profile_;
     ProcessTerminationCalls processCalls_;
+    bool forAnyProfile_ = false;
+    std::vector<std::wstring> itemsLeftAtLinks_;
 };
 
 }  // namespace uninstaller

@@ -40,10 +40,10 @@ struct ProductProcess {
 };
 
 std::vector<ProductProcess> openProductProcesses(const std::vector<FileIdentity>& folders, const KeptFiles& kept,
-                                                 DWORD access) {
+                                                 DWORD access, ProcessScope scope) {
     std::vector<ProductProcess> found;
     for (const DWORD processId : findAllProcessIds()) {
-        common::UniqueHandle process = openProductProcess(processId, folders, access);
+        common::UniqueHandle process = openProductProcess(processId, folders, access, scope);
         if (!process) {
             continue;
         }
@@ -81,7 +81,7 @@ bool endOne(const ProductProcess& process, const std::vector<std::wstring>& prod
 }  // namespace
 
 void endProductProcesses(const std::vector<std::wstring>& folders, const std::vector<std::wstring>& productFolders,
-                         const KeptFiles& kept, int passes, DWORD delayMs) {
+                         const KeptFiles& kept, int passes, DWORD delayMs, ProcessScope scope) {
     const std::vector<FileIdentity> folderIdentities = identitiesOfPaths(folders);
     if (folderIdentities.empty()) {
         return;
@@ -89,7 +89,7 @@ void endProductProcesses(const std::vector<std::wstring>& folders, const std::ve
     for (int pass = 0; pass < passes; ++pass) {
         bool endedAny = false;
         for (const ProductProcess& process :
-             openProductProcesses(folderIdentities, kept, PROCESS_TERMINATE | SYNCHRONIZE)) {
+             openProductProcesses(folderIdentities, kept, PROCESS_TERMINATE | SYNCHRONIZE, scope)) {
             endedAny = endOne(process, productFolders) || endedAny;
         }
         if (!endedAny) {
@@ -100,9 +100,9 @@ void endProductProcesses(const std::vector<std::wstring>& folders, const std::ve
 }
 
 std::vector<std::wstring> describeRunningProductProcesses(const std::vector<std::wstring>& folders,
-                                                          const KeptFiles& kept) {
+                                                          const KeptFiles& kept, ProcessScope scope) {
     std::vector<std::wstring> running;
-    for (const ProductProcess& process : openProductProcesses(identitiesOfPaths(folders), kept, SYNCHRONIZE)) {
+    for (const ProductProcess& process : openProductProcesses(identitiesOfPaths(folders), kept, SYNCHRONIZE, scope)) {
         if (WaitForSingleObject(process.handle.get(), 0) == WAIT_TIMEOUT) {
             running.push_back(L"process " + std::to_wstring(GetProcessId(process.handle.get())) + L": " +
                               process.image);

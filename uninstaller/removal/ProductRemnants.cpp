@@ -131,12 +131,13 @@ std::vector<std::wstring> findRemainingProductItems(const profiles::UserProfile&
     return findRemainingProductItems(profile, kept);
 }
 
-std::vector<std::wstring> findRemainingProductItems(const profiles::UserProfile& profile, const KeptFiles& kept) {
+std::vector<std::wstring> findRemainingProductItems(const profiles::UserProfile& profile, const KeptFiles& kept,
+                                                    ProcessScope scope) {
     std::vector<std::wstring> items;
     if (isExeInstalled(profile)) {
         items.push_back(L"HKCU\\" + installation::exeUninstallEntryKey());
     }
-    const std::vector<std::wstring> leftBySteps = findItemsLeftBySteps(profile, kept);
+    const std::vector<std::wstring> leftBySteps = findItemsLeftBySteps(profile, kept, scope);
     items.insert(items.end(), leftBySteps.begin(), leftBySteps.end());
     return items;
 }
@@ -147,13 +148,14 @@ std::vector<std::wstring> findItemsLeftBySteps(const profiles::UserProfile& prof
     return findItemsLeftBySteps(profile, kept);
 }
 
-std::vector<std::wstring> findItemsLeftBySteps(const profiles::UserProfile& profile, const KeptFiles& kept) {
+std::vector<std::wstring> findItemsLeftBySteps(const profiles::UserProfile& profile, const KeptFiles& kept,
+                                               ProcessScope scope) {
     std::vector<std::wstring> items;
     collectRemainingRegistryItems(profile, items);
     const std::wstring& localAppData = profile.localAppData();
     const std::wstring installFolder = getExeInstallFolder(profile);
     for (const std::wstring& process :
-         describeRunningProductProcesses(getClientFolders(localAppData, installFolder), kept)) {
+         describeRunningProductProcesses(getClientFolders(localAppData, installFolder), kept, scope)) {
         items.push_back(L"running " + process);
     }
     std::vector<std::wstring> productFolders;

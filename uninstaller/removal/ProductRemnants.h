@@ -2,6 +2,7 @@
 
 #include "uninstaller/profiles/UserProfile.h"
 #include "uninstaller/removal/KeptFiles.h"
+#include "uninstaller/removal/ProcessTermination.h"
 
 #include <string>
 #include <vector>
@@ -15,14 +16,17 @@ inline const wchar_t* const kUnnamedProductFolders =
 
 // What of the profile's exe installation is still present after the uninstall: registry keys and values
 // ("HKCU\..."), files, links and emptied folders by full path, and processes that still run
-// from the product's folders. The kept files and the folders that lead to them are not counted:
-// self-removal takes them after the exit.
-std::vector<std::wstring> findRemainingProductItems(const profiles::UserProfile& profile, const KeptFiles& kept);
+// from the product's folders (in the caller's session, or in any with ProcessScope::AnySession).
+// The kept files and the folders that lead to them are not counted: self-removal takes them
+// after the exit.
+std::vector<std::wstring> findRemainingProductItems(const profiles::UserProfile& profile, const KeptFiles& kept,
+                                                    ProcessScope scope = ProcessScope::CallersSession);
 // The same with the running program's own file as the one kept file.
 std::vector<std::wstring> findRemainingProductItems(const profiles::UserProfile& profile, const std::wstring& ownPath);
 
 // The same without the uninstall entry, which the uninstall removes only when this is empty.
-std::vector<std::wstring> findItemsLeftBySteps(const profiles::UserProfile& profile, const KeptFiles& kept);
+std::vector<std::wstring> findItemsLeftBySteps(const profiles::UserProfile& profile, const KeptFiles& kept,
+                                               ProcessScope scope = ProcessScope::CallersSession);
 std::vector<std::wstring> findItemsLeftBySteps(const profiles::UserProfile& profile, const std::wstring& ownPath);
 
 // Whether anything of the exe installation is there, with or without its uninstall entry: the

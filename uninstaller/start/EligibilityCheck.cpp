@@ -57,10 +57,17 @@ bool isRunFromInstallOrUpdateFolder(const profiles::UserProfile& caller) {
     return false;
 }
 
-int checkEligibility(const profiles::UserProfile& caller) {
+int checkEligibility(const profiles::UserProfile& caller, const std::function<int()>& countOtherProfiles) {
     // "Nothing installed" first: a deployment script reads 1605 as "already gone", which must
     // never be said while some form of the product is still there.
     if (!isUserMsiInstalled(caller) && !isMachineMsiInstalled() && !uninstaller::isExePresent(caller)) {
+        // An administrator's or SYSTEM's own profile holds nobody's installation.
+        const int others = countOtherProfiles ? countOtherProfiles() : 0;
+        if (others > 0) {
+            LOG_WARN("Not installed for this user, but for " << others
+                                                             << " other profiles: /allusers removes it from every profile");
+            return uninstaller::exit_code::kInstalledForOtherProfiles;
+        }
         LOG_ERROR("Not installed");
         return uninstaller::exit_code::kNotInstalled;
     }

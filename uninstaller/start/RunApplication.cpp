@@ -4,6 +4,7 @@
 #include "common/ScopedHandles.h"
 #include "uninstaller/removal/KeptFiles.h"
 #include "uninstaller/start/RefusedRun.h"
+#include "uninstaller/flows/EveryProfileFlow.h"
 #include "uninstaller/flows/QuietUninstallFlow.h"
 #include "uninstaller/flows/UninstallController.h"
 #include "uninstaller/flows/UninstallFlow.h"
@@ -79,9 +80,19 @@ int runApplication(const std::shared_ptr<uninstaller::UninstallController>& cont
         logOptionsHelp();
         return endRun(options, exit_code::kHelpRequested);
     }
+    // Started on purpose by an administrator, from anywhere: never hands over to a copy that a
+    // user can write.
+    if (options.allUsers) {
+        return endRun(options, runEveryProfileFlow(realEveryProfileSystem()));
+    }
+    const profiles::CallerIdentity identity = profiles::readCallerIdentity();
     // Whose installation this run removes, made once: every step below takes it.
-    const profiles::UserProfile caller = profiles::makeCurrentUserProfile(profiles::readCallerIdentity().sid);
-    const int eligibility = checkEligibility(caller);
+    const profiles::UserProfile caller = profiles::makeCurrentUserProfile(identity.sid);
+    std::function<int()> countOtherProfiles;
+    if (options.quiet && profiles::mayRemoveForEveryProfile(identity)) {
+        countOtherProfiles = [] { return countOtherProfilesWithInstallation(realEveryProfileSystem()); };
+    }
+    const int eligibility = checkEligibility(caller, countOtherProfiles);
     if (eligibility != exit_code::kRemoved) {
         return endRun(options, eligibility);
     }

@@ -3,6 +3,7 @@
 #include "uninstaller/profiles/UserProfile.h"
 #include "uninstaller/run/CommandLine.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,5 +31,7 @@ int runApplication(const std::shared_ptr<uninstaller::UninstallController>& cont
 // 0 when this copy may run the uninstall of the caller's installation; otherwise the exit code
 // that says why not, after an Error line: 1605 when no form of the product is installed, 1612
 // when one is but this copy runs from none of its install folders nor the update folder.
-int checkEligibility(const profiles::UserProfile& caller);
+// With `countOtherProfiles` (a quiet run by an administrator or SYSTEM), nothing installed for
+// the caller while other profiles have the product gives a Warn line and 1604 instead of 1605.
+int checkEligibility(const profiles::UserProfile& caller, const std::function<int()>& countOtherProfiles = {});
 bool isRunFromInstallOrUpdateFolder(const profiles::UserProfile& caller);

@@ -20,7 +20,6 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,9 +27,6 @@
 namespace {
 
 using testing_support::pathExists;
-using testing_support::registryValueExists;
-using testing_support::setRegistryString;
-using testing_support::writeTextFile;
 
 const wchar_t* const kMadeUpSid = L"S-1-5-21-4242-4242-4242-1042";
 // Below the test's own HKEY_LOCAL_MACHINE, so that nothing of the made-up user lies inside
@@ -39,36 +35,7 @@ const wchar_t* const kMadeUpHive = L"MadeUpUsers\\S-1-5-21-4242-4242-4242-1042";
 const wchar_t* const kMadeUpClasses = L"MadeUpUsers\\S-1-5-21-4242-4242-4242-1042_Classes";
 
 const wchar_t* const kUninstallEntry = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo";
-const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-const wchar_t* const kClientFolder = L"BrantEmber";
-const wchar_t* const kProductFolders[] = {L"Programs\\Brant Ember", L"BrantEmberLauncher", L"BrantEmberLauncher_arm",
-                                          L"BrantEmber", L"BrantTalvoLauncher"};
-
-// The keys of an installation below a hive root, without the protocol handlers.
-std::vector<std::wstring> hiveKeys() {
-    return {kUninstallEntry, L"SOFTWARE\\Brant Ember Native", L"SOFTWARE\\Brant\\Ember",
-            L"SOFTWARE\\Microsoft\\Internet Explorer\\ProtocolExecute\\talvo",
-            L"Software\\Brant Systems, Inc.\\Talvo Teams"};
-}
-
-// What one user's installation leaves: entry, keys, Run value, protocol handlers, folders and
-// shortcuts, below the given roots and folders.
-void plantInstallation(HKEY hive, HKEY classes, const std::wstring& localAppData, const std::wstring& desktop,
-                       const std::wstring& programs) {
-    for (const std::wstring& key : hiveKeys()) {
-        setRegistryString(hive, key + L"\\Nested", L"Value", L"planted");
-    }
-    setRegistryString(hive, kUninstallEntry, L"InstallLocation", localAppData + L"\\" + kClientFolder + L"\\");
-    setRegistryString(hive, kRunKey, L"BrantEmber", localAppData + L"\\BrantEmber\\Talvo.exe");
-    for (const std::wstring& name : getProtocolHandlerNames()) {
-        setRegistryString(classes, name + L"\\shell\\open\\command", L"", L"talvo.exe \"%1\"");
-    }
-    for (const wchar_t* folder : kProductFolders) {
-        writeTextFile(localAppData + L"\\" + folder + L"\\sub\\file.txt", "x");
-    }
-    writeTextFile(desktop + L"\\Talvo.lnk", "x");
-    writeTextFile(programs + L"\\Talvo\\Talvo.lnk", "x");
-}
+const size_t kPlantedItemCount = 5 + 1 + 6 + 5 + 2;  // keys, Run value, protocol handlers, folders, shortcuts
 
 class MadeUpUserRemoval : public engine_testing::ScratchUserTest {
 protected:
@@ -77,24 +44,25 @@ protected:
         // The current user: HKCU and the shell's folders, with the same installation as canaries.
         ownDesktop = getSpecialFolderPath(CSIDL_DESKTOP);
         ASSERT_FALSE(ownDesktop.empty());
-        plantInstallation(HKEY_CURRENT_USER, profile_testing::createKey(HKEY_CURRENT_USER, L"Software\\Classes").get(),
-                          folders.localAppData, ownDesktop, folders.programs);
+        engine_testing::plantExeInstallation(HKEY_CURRENT_USER,
+                                             profile_testing::createKey(HKEY_CURRENT_USER, L"Software\\Classes").get(),
+                                             folders.localAppData, ownDesktop, folders.programs);
 
         // The made-up user: their folders follow their own hive's settings, below their profile.
-        profile_testing::setTextValue(HKEY_LOCAL_MACHINE, std::wstring(kMadeUpHive) + L"\\" +
-                                                              profile_testing::kUserShellFolders,
+        profile_testing::setTextValue(HKEY_LOCAL_MACHINE,
+                                      std::wstring(kMadeUpHive) + L"\\" + profile_testing::kUserShellFolders,
                                       L"Local AppData", L"%USERPROFILE%\\AppData\\Local", REG_EXPAND_SZ);
         common::UniqueHkey hive = profile_testing::createKey(HKEY_LOCAL_MACHINE, kMadeUpHive);
         common::UniqueHkey classes = profile_testing::createKey(HKEY_LOCAL_MACHINE, kMadeUpClasses);
-        madeUp = std::make_unique<profiles::UserProfile>(profiles::makeOtherUserProfile(
-            kMadeUpSid, madeUpFolder, profiles::RegistryRoot::owned(std::move(hive)),
-            profiles::RegistryRoot::owned(std::move(classes))));
+        madeUp = std::make_unique<profiles::UserProfile>(
+            profiles::makeOtherUserProfile(kMadeUpSid, madeUpFolder, profiles::RegistryRoot::owned(std::move(hive)),
+                                           profiles::RegistryRoot::owned(std::move(classes))));
         ASSERT_EQ(toNarrow(madeUp->localAppData()), toNarrow(madeUpFolder + L"\\AppData\\Local"));
         for (const std::wstring& folder : {madeUp->localAppData(), madeUp->desktop(), madeUp->startMenuPrograms()}) {
             testing_support::createFolders(folder);
         }
-        plantInstallation(madeUp->hiveRoot(), madeUp->classesRoot(), madeUp->localAppData(), madeUp->desktop(),
-                          madeUp->startMenuPrograms());
+        engine_testing::plantExeInstallation(madeUp->hiveRoot(), madeUp->classesRoot(), madeUp->localAppData(),
+                                             madeUp->desktop(), madeUp->startMenuPrograms());
     }
 
     void TearDown() override {
@@ -102,44 +70,15 @@ protected:
         madeUp.reset();
     }
 
-    // Every item of the installation below these roots and folders that is still there.
-    static std::vector<std::wstring> presentItems(HKEY hive, HKEY classes, const std::wstring& localAppData,
-                                                  const std::wstring& desktop, const std::wstring& programs) {
-        std::vector<std::wstring> present;
-        for (const std::wstring& key : hiveKeys()) {
-            if (registryKeyExists(hive, key)) {
-                present.push_back(key);
-            }
-        }
-        if (registryValueExists(hive, kRunKey, L"BrantEmber")) {
-            present.push_back(L"Run value");
-        }
-        for (const std::wstring& name : getProtocolHandlerNames()) {
-            if (registryKeyExists(classes, name)) {
-                present.push_back(L"classes " + name);
-            }
-        }
-        for (const wchar_t* folder : kProductFolders) {
-            if (pathExists(localAppData + L"\\" + folder)) {
-                present.push_back(folder);
-            }
-        }
-        for (const std::wstring& shortcut : {desktop + L"\\Talvo.lnk", programs + L"\\Talvo"}) {
-            if (pathExists(shortcut)) {
-                present.push_back(shortcut);
-            }
-        }
-        return present;
-    }
-
     std::vector<std::wstring> madeUpItems() const {
-        return presentItems(madeUp->hiveRoot(), madeUp->classesRoot(), madeUp->localAppData(), madeUp->desktop(),
-                            madeUp->startMenuPrograms());
+        return engine_testing::presentExeItems(madeUp->hiveRoot(), madeUp->classesRoot(), madeUp->localAppData(),
+                                               madeUp->desktop(), madeUp->startMenuPrograms());
     }
 
     std::vector<std::wstring> ownItems() const {
         common::UniqueHkey classes = profile_testing::createKey(HKEY_CURRENT_USER, L"Software\\Classes");
-        return presentItems(HKEY_CURRENT_USER, classes.get(), folders.localAppData, ownDesktop, folders.programs);
+        return engine_testing::presentExeItems(HKEY_CURRENT_USER, classes.get(), folders.localAppData, ownDesktop,
+                                               folders.programs);
     }
 
     std::wstring ownDesktop;
@@ -149,7 +88,7 @@ protected:
 
 TEST_F(MadeUpUserRemoval, DiscoveryAndTheRemnantCheckReadTheMadeUpUsersHiveAndFolders) {
     const size_t plantedCount = madeUpItems().size();
-    ASSERT_EQ(plantedCount, hiveKeys().size() + 1 + getProtocolHandlerNames().size() + std::size(kProductFolders) + 2);
+    ASSERT_EQ(plantedCount, kPlantedItemCount);
 
     EXPECT_TRUE(isExeInstalled(*madeUp));
     EXPECT_EQ(toNarrow(getExeInstallFolder(*madeUp)), toNarrow(madeUp->localAppData() + L"\\BrantEmber\\"));
@@ -192,7 +131,7 @@ TEST_F(MadeUpUserRemoval, TheWholeUninstallTakesTheMadeUpUsersInstallationAndNot
     EXPECT_EQ(madeUpItems(), std::vector<std::wstring>{});
     EXPECT_EQ(uninstaller::findRemainingProductItems(*madeUp, getModulePath()), std::vector<std::wstring>{});
     EXPECT_EQ(ownItems(), ownBefore);
-    EXPECT_EQ(ownBefore.size(), hiveKeys().size() + 1 + getProtocolHandlerNames().size() + std::size(kProductFolders) + 2);
+    EXPECT_EQ(ownBefore.size(), kPlantedItemCount);
     EXPECT_TRUE(pathExists(folders.localAppData + L"\\BrantEmber\\Talvo.exe"));
     // The made-up user's hive and profile folder themselves stay.
     EXPECT_TRUE(profile_testing::keyExists(HKEY_LOCAL_MACHINE, kMadeUpHive));
