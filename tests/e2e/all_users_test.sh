@@ -2,9 +2,12 @@
 # /allusers as a deployment tool runs it: a quiet run of the administrator (Wine's user is an
 # elevated one) from a deployment folder, on profiles planted in this prefix: ProfileList
 # entries, folders, and NTUSER.DAT files saved with RegSaveKeyW, a signed-in user's loaded below
-# HKEY_USERS for as long as the persistent wineserver runs. One line per profile, one exit code.
+# HKEY_USERS. One line per profile, one exit code.
 source "$(dirname "${BASH_SOURCE[0]}")/quiet-lib.sh"
 e2e_start_sandbox all-users
+# A hive loaded below HKEY_USERS lasts only while some program of the prefix runs, persistent
+# wineserver or not: this one keeps the signed-in user's loaded for the whole test.
+(wine cmd /c "ping -n 900 127.0.0.1 > nul" </dev/null >/dev/null 2>&1 &)
 
 BOB_SID='S-1-5-21-1-2-3-1001'
 BOB_WIN='C:\users\bob'
@@ -67,5 +70,28 @@ check "/allusers: the log says the exit code" log_has '<Info> .*Exit code 0: rem
 echo "kept" >"$BOB_LOCAL/keep.txt"
 run_quiet "$DEPLOY/TalvoUninstaller.exe" "/allusers"
 check "/allusers without the product: the exit code is 1605" exit_code_is 1605
-exit_code_is 1605 || log_text | grep -E 'Profile|Left behind|Ended process' || true
+exit_code_is 1605 || log_text | tail -60 || true
 check "/allusers without the product: Bob's other files stay" test -e "$BOB_LOCAL/keep.txt"
+
+# A signed-out user: their NTUSER.DAT is loaded for the run under a temporary name and unloaded
+# after it (Wine then throws the hive's changes away, so their keys are checked by the unit
+# tests while the hive is loaded); their folders go.
+CAROL_LOCAL="$WINEPREFIX/drive_c/users/carol/AppData/Local"
+carol_folders_gone() {
+    local folder
+    for folder in "${TALVO_APP_FOLDERS[@]}"; do
+        [ ! -e "$CAROL_LOCAL/$folder" ] || return 1
+    done
+}
+no_temporary_hive_loaded() {
+    local listing
+    listing="$(wine reg query HKU </dev/null 2>&1)" || return 1
+    ! printf '%s' "$listing" | grep -q 'TalvoUninstaller-'
+}
+check "Carol's signed-out profile is planted" plant_profile 'S-1-5-21-1-2-3-1002' 'C:\users\carol' 1 0
+check "Carol's installation is there" test -e "$CAROL_LOCAL/BrantEmber/sub/file.txt"
+run_quiet "$DEPLOY/TalvoUninstaller.exe" "/allusers"
+check "signed out: the exit code is 0" exit_code_is 0
+check "signed out: Carol's folders are gone" carol_folders_gone
+check "signed out: no hive of the run stays loaded" no_temporary_hive_loaded
+check "signed out: one line for Carol's profile" log_has '<Info> .*Profile S-1-5-21-1-2-3-1002 \(C:.users.carol\): removed$'

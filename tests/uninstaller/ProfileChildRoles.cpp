@@ -1,7 +1,7 @@
 // A role that a test script starts as a child process to plant another user's profile in its
 // Wine prefix: the ProfileList entry, the profile's folders, and NTUSER.DAT saved in Wine's own
 // hive format, loaded below HKEY_USERS as the system loads a signed-in user's (it stays loaded
-// while the prefix's persistent wineserver runs). Outside such a child it is skipped.
+// only while some program of the prefix runs). Outside such a child it is skipped.
 
 #include "common/ScopedHandles.h"
 #include "tests/support/EngineTestHelpers.h"

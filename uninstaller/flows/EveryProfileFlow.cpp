@@ -105,7 +105,9 @@ int runEveryProfileFlow(const EveryProfileSystem& system) {
     bool anyMsi = false;
     forEachProfile(system, [&](const profiles::ProfileEntry& entry, const profiles::UserProfile* profile) {
         if (profile == nullptr) {
+            // Nothing says the product is not there.
             anyLeft = true;
+            LOG_INFO(profileName(entry) << ": left behind, its hives could not be opened");
             return;
         }
         const ProfileOutcome outcome = removeFromProfile(*profile);

@@ -247,6 +247,24 @@ TEST_F(EveryProfileFlowTest, ASignedOutUsersHiveIsCleanedWhileLoadedAndUnloadedA
     EXPECT_TRUE(logged("Profile " + toNarrow(kCarolSid) + " (" + toNarrow(carol.profileFolder) + "): removed"));
 }
 
+// A signed-out user whose hive file is held elsewhere (not loaded under HKEY_USERS) cannot be
+// reached: left behind with a Warn line, 1603, while the others are cleaned.
+TEST_F(EveryProfileFlowTest, AProfileWhoseHiveIsInUseElsewhereIsLeftBehindAndTheOthersAreCleaned) {
+    const PlantedUser bob = plantSignedInUser(kBobSid, L"bob", true);
+    const PlantedUser carol = plantUser(kCarolSid, L"carol");
+    const std::wstring hiveFile = carol.profileFolder + L"\\NTUSER.DAT";
+    testing_support::writeTextFile(hiveFile, "hive");
+    hives.record().loadFailures[hiveFile] = ERROR_SHARING_VIOLATION;
+
+    EXPECT_EQ(runFlow(), 1603);
+
+    EXPECT_TRUE(itemsOf(bob).empty());
+    EXPECT_TRUE(logged("Profile " + toNarrow(kCarolSid) + " (" + toNarrow(carol.profileFolder) +
+                       "): left behind, its hive NTUSER.DAT is in use, but not loaded under HKEY_USERS"));
+    EXPECT_TRUE(logged("Profile " + toNarrow(kBobSid) + " (" + toNarrow(bob.profileFolder) + "): removed"));
+    EXPECT_TRUE(hives.record().unloads.empty());
+}
+
 // A user can make a folder on the way a link to anywhere; what lies behind it is never touched
 // and the item counts as left.
 TEST_F(EveryProfileFlowTest, ALinkOnTheWayLeavesTheItemAndNothingOutsideIsTouched) {
