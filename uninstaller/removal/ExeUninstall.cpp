@@ -149,7 +149,8 @@ bool ExeUninstall::isReachableBelowProfile(const std::wstring& item) {
     if (!forAnyProfile_) {
         return true;
     }
-    const profiles::OpenedFolder parent = profiles::openFolderBelowProfile(profile_.profileFolder(), getParentPath(item));
+    const profiles::OpenedFolder parent =
+        profiles::openFolderBelowProfile(profile_.profileFolder(), getParentPath(item));
     switch (parent.result) {
         case profiles::FolderOpening::Opened:
             return true;

@@ -64,7 +64,8 @@ std::vector<std::wstring> findFoldersToRemoveAfterExit(const std::wstring& ownFo
     return {ownFolder};
 }
 
-std::wstring getFolderOutsideOwnFolders(const std::wstring& ownFolder, const std::vector<std::wstring>& productFolders) {
+std::wstring getFolderOutsideOwnFolders(const std::wstring& ownFolder,
+                                        const std::vector<std::wstring>& productFolders) {
     if (ownFolder.empty()) {
         return {};
     }

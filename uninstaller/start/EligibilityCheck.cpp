@@ -64,8 +64,8 @@ int checkEligibility(const profiles::UserProfile& caller, const std::function<in
         // An administrator's or SYSTEM's own profile holds nobody's installation.
         const int others = countOtherProfiles ? countOtherProfiles() : 0;
         if (others > 0) {
-            LOG_WARN("Not installed for this user, but for " << others
-                                                             << " other profiles: /allusers removes it from every profile");
+            LOG_WARN("Not installed for this user, but for "
+                     << others << " other profiles: /allusers removes it from every profile");
             return uninstaller::exit_code::kInstalledForOtherProfiles;
         }
         LOG_ERROR("Not installed");

@@ -22,7 +22,8 @@ std::wstring optionsHelpText() {
         L"Options (with / or -, in any case):\n"
         L"  /quiet, /S, /silent (also /qn, /q, /verysilent, --quiet): uninstall without any window\n"
         L"  /?, /help: show this message (with /quiet: write it to the log)\n"
-        L"  /allusers: uninstall for every user profile of the machine (an elevated administrator or SYSTEM; implies /quiet)\n"
+        L"  /allusers: uninstall for every user profile of the machine (an elevated administrator or\n"
+        L"    SYSTEM; implies /quiet)\n"
         L"  /norestart: accepted; the uninstall never restarts Windows\n\n"
         L"Exit codes of /quiet:\n";
     for (int code : {exit_code::kRemoved, exit_code::kNotInstalled, exit_code::kNotInstalledCopy,

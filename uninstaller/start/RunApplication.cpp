@@ -51,8 +51,8 @@ bool isAnotherInstanceInItsFlow() {
 int endHandOver(const uninstaller::ProgramOptions& options, const profiles::UserProfile& caller, int copyExitCode) {
     using namespace uninstaller;
     int exitCode = copyExitCode;
-    if (copyExitCode == exit_code::kRemoved && !isExeInstalled(caller) && isInsideProductFolder(caller, getModulePath()) &&
-        !removeOwnFolder(caller)) {
+    if (copyExitCode == exit_code::kRemoved && !isExeInstalled(caller) &&
+        isInsideProductFolder(caller, getModulePath()) && !removeOwnFolder(caller)) {
         exitCode = exit_code::kItemsLeftBehind;
     }
     return options.quiet ? exitCode : exit_code::kRemoved;

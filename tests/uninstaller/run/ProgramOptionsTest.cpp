@@ -90,7 +90,8 @@ TEST(OptionsHelp, NamesEveryOptionAndEveryExitCode) {
           "0\tremoved", "1605\tnothing installed\n", "1612\tinstalled, but this copy is not run from an install",
           "1618\tanother uninstall is running", "1603\tthe uninstall ran but left",
           "1638\tan MSI installation is present", "1639\tthe options were listed", "/allusers",
-          "5\t/allusers needs an elevated administrator or SYSTEM", "1604\tnot installed for this user but for other"}) {
+          "5\t/allusers needs an elevated administrator or SYSTEM",
+          "1604\tnot installed for this user but for other"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
 }
