@@ -1,6 +1,8 @@
 #include "tests/support/EngineTestHelpers.h"
 
 #include "common/StringUtils.h"
+#include "tests/support/RegistryOverride.h"
+#include "tests/support/TempFolder.h"
 #include "uninstaller/product/ProtocolHandlers.h"
 
 #include <atomic>
@@ -222,6 +224,75 @@ std::vector<std::wstring> folderEntries(const std::wstring& folder) {
 bool isFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::vector<std::wstring> productHiveKeys() {
+    return {L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BrantTalvo", L"SOFTWARE\\Brant Ember Native",
+            L"SOFTWARE\\Brant\\Ember", L"SOFTWARE\\Microsoft\\Internet Explorer\\ProtocolExecute\\talvo",
+            L"Software\\Brant Systems, Inc.\\Talvo Teams"};
+}
+
+namespace {
+
+const wchar_t* const kPlantedRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+const wchar_t* const kPlantedFolders[] = {L"Programs\\Brant Ember", L"BrantEmberLauncher", L"BrantEmberLauncher_arm",
+                                          L"BrantEmber", L"BrantTalvoLauncher"};
+
+bool keyExists(HKEY root, const std::wstring& subKey) {
+    common::UniqueHkey key;
+    return RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+void plantExeInstallation(HKEY hive, HKEY classes, const std::wstring& localAppData, const std::wstring& desktop,
+                          const std::wstring& programs) {
+    for (const std::wstring& key : productHiveKeys()) {
+        testing_support::setRegistryString(hive, key + L"\\Nested", L"Value", L"planted");
+    }
+    testing_support::setRegistryString(hive, productHiveKeys().front(), L"InstallLocation",
+                                       localAppData + L"\\BrantEmber\\");
+    testing_support::setRegistryString(hive, kPlantedRunKey, L"BrantEmber",
+                                       localAppData + L"\\BrantEmber\\Talvo.exe");
+    if (classes != nullptr) {
+        for (const std::wstring& name : getProtocolHandlerNames()) {
+            testing_support::setRegistryString(classes, name + L"\\shell\\open\\command", L"", L"talvo.exe \"%1\"");
+        }
+    }
+    for (const wchar_t* folder : kPlantedFolders) {
+        testing_support::writeTextFile(localAppData + L"\\" + folder + L"\\sub\\file.txt", "x");
+    }
+    testing_support::writeTextFile(desktop + L"\\Talvo.lnk", "x");
+    testing_support::writeTextFile(programs + L"\\Talvo\\Talvo.lnk", "x");
+}
+
+std::vector<std::wstring> presentExeItems(HKEY hive, HKEY classes, const std::wstring& localAppData,
+                                          const std::wstring& desktop, const std::wstring& programs) {
+    std::vector<std::wstring> present;
+    for (const std::wstring& key : productHiveKeys()) {
+        if (keyExists(hive, key)) {
+            present.push_back(key);
+        }
+    }
+    if (testing_support::registryValueExists(hive, kPlantedRunKey, L"BrantEmber")) {
+        present.push_back(L"Run value");
+    }
+    for (const std::wstring& name : getProtocolHandlerNames()) {
+        if (classes != nullptr && keyExists(classes, name)) {
+            present.push_back(L"classes " + name);
+        }
+    }
+    for (const wchar_t* folder : kPlantedFolders) {
+        if (testing_support::pathExists(localAppData + L"\\" + folder)) {
+            present.push_back(folder);
+        }
+    }
+    for (const std::wstring& shortcut : {desktop + L"\\Talvo.lnk", programs + L"\\Talvo"}) {
+        if (testing_support::pathExists(shortcut)) {
+            present.push_back(shortcut);
+        }
+    }
+    return present;
 }
 
 std::vector<std::wstring> productTreeKeys() {

@@ -92,4 +92,16 @@ bool isFolder(const std::wstring& path);
 // The HKCU keys that the exe uninstall removes as whole trees (the Run value aside).
 std::vector<std::wstring> productTreeKeys();
 
+// The same below a user's hive root, without the protocol handlers, which are below their classes.
+std::vector<std::wstring> productHiveKeys();
+
+// What one user's exe installation leaves below the given roots and folders (which must exist):
+// entry, keys, Run value, protocol handlers (none without `classes`), the five application-data
+// folders with a file each, and both shortcuts.
+void plantExeInstallation(HKEY hive, HKEY classes, const std::wstring& localAppData, const std::wstring& desktop,
+                          const std::wstring& programs);
+// The items of such an installation that are still there, in planting order.
+std::vector<std::wstring> presentExeItems(HKEY hive, HKEY classes, const std::wstring& localAppData,
+                                          const std::wstring& desktop, const std::wstring& programs);
+
 }  // namespace engine_testing

@@ -3,6 +3,7 @@
 #include "tests/support/EngineTestHelpers.h"
 #include "tests/support/RegistryOverride.h"
 #include "tests/support/TempFolder.h"
+#include "uninstaller/profiles/ProfileFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,10 @@ protected:
     void SetUp() override { redirectShellFolders(folders); }
 
     std::wstring local(const std::wstring& relative) const { return folders.localAppData + L"\\" + relative; }
+
+    // The scratch user as the run makes it at its start: made after the test has set up what
+    // the start would find (the shell's folders, HKCU\Software\Classes).
+    static profiles::UserProfile currentUser() { return profiles::makeCurrentUserProfile(L""); }
 
     testing_support::TempFolder root;
     testing_support::RegistryOverride registry;

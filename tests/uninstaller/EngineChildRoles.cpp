@@ -11,6 +11,7 @@
 #include "uninstaller/handover/NewerCopyHandOver.h"
 #include "uninstaller/handover/ProductVersion.h"
 #include "uninstaller/product/InstallationDiscovery.h"
+#include "uninstaller/profiles/ProfileFactories.h"
 #include "uninstaller/removal/ExeUninstall.h"
 #include "uninstaller/removal/SelfRemoval.h"
 
@@ -62,7 +63,7 @@ public:
 // start: replace the checked file, and move the whole folder away for a new one that holds
 // `replacement` under the same name.
 void trySwappingTheCheckedCopy(const std::wstring& replacement) {
-    const std::wstring updateFolder = getUpdateFolder();
+    const std::wstring updateFolder = getUpdateFolder(profiles::makeCurrentUserProfile(L""));
     const std::wstring candidate = updateFolder + L"\\" + getFileName(getModulePath());
     const bool replaced = MoveFileExW(replacement.c_str(), candidate.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
     appendReport(replaced ? L"swap file done" : L"swap file refused");
@@ -87,8 +88,9 @@ TEST(EngineChild, UninstallFromOwnFolder) {
         GTEST_SKIP() << "runs only as a child process";
     }
     ASSERT_TRUE(engine_testing::overrideCurrentUserFromEnvironment());
+    const profiles::UserProfile user = profiles::makeCurrentUserProfile(L"");
     auto observer = std::make_shared<ReportingObserver>();
-    auto procedure = std::make_shared<uninstaller::ExeUninstall>();
+    auto procedure = std::make_shared<uninstaller::ExeUninstall>(user);
     procedure->addObserver(observer);
     procedure->uninstall(uninstaller::UninstallThreadParams{});
     std::wstring ownFolderEntries;
@@ -102,7 +104,7 @@ TEST(EngineChild, UninstallFromOwnFolder) {
         CreateDirectoryW(decoy.c_str(), nullptr);
     }
     if (observer->selfRemovalRequested) {
-        appendReport(removeOwnFolder(CommandLine{}) ? L"ownFolderGone" : L"ownFolderKept");
+        appendReport(removeOwnFolder(user) ? L"ownFolderGone" : L"ownFolderKept");
     }
     appendReport(L"folderAfter " + currentFolder());
     appendReport(L"done");
@@ -127,7 +129,8 @@ TEST(EngineChild, HandOver) {
     if (waitLimit) {
         options.waitLimit = std::chrono::milliseconds(std::stoi(*waitLimit));
     }
-    const HandOverResult result = handOverToNewerCopy(commandLine, waitLimit ? &copyExitCode : nullptr, options);
+    const HandOverResult result = handOverToNewerCopy(commandLine, profiles::makeCurrentUserProfile(L""),
+                                                      waitLimit ? &copyExitCode : nullptr, options);
     appendReport(L"result " + std::to_wstring(static_cast<int>(result)));
     if (waitLimit) {
         appendReport(L"exit " + std::to_wstring(copyExitCode));

@@ -30,21 +30,22 @@ public:
     void postIncomplete() override { LOG_INFO("Uninstall steps finished with items left behind"); }
 };
 
-int removeExeInstallation(const std::shared_ptr<UninstallController>& controller, const CommandLine& commandLine) {
+int removeExeInstallation(const std::shared_ptr<UninstallController>& controller, const CommandLine& commandLine,
+                          const profiles::UserProfile& profile) {
     auto progress = std::make_shared<LoggedProgress>();
     controller->dialog = progress;
-    UninstallThreadParams params{commandLine, controller.get(), controller->weak_from_this()};
+    UninstallThreadParams params{commandLine, controller.get(), controller->weak_from_this(), &profile};
     controller->workerThread = std::thread(uninstallThreadMain, std::move(params));
     controller->joinWorker();
     SHChangeNotify(SHCNE_ASSOCCHANGED | SHCNE_UPDATEITEM | SHCNE_CREATE, SHCNF_IDLIST, nullptr, nullptr);
 
-    const std::vector<std::wstring> remaining = findRemainingProductItems(keptFilesOfThisRun());
+    const std::vector<std::wstring> remaining = findRemainingProductItems(profile, keptFilesOfThisRun());
     if (remaining.empty()) {
         return exit_code::kRemoved;
     }
     // Steps that left items named them and kept the uninstall entry; what came back after
     // them (a restarted client) is named here.
-    if (!isExeInstalled()) {
+    if (!isExeInstalled(profile)) {
         logRemainingProductItems(remaining);
     }
     return exit_code::kItemsLeftBehind;
@@ -52,7 +53,8 @@ int removeExeInstallation(const std::shared_ptr<UninstallController>& controller
 
 }  // namespace
 
-int runQuietUninstallFlow(const std::shared_ptr<UninstallController>& controller, const CommandLine& commandLine) {
+int runQuietUninstallFlow(const std::shared_ptr<UninstallController>& controller, const CommandLine& commandLine,
+                          const profiles::UserProfile& profile) {
     LOG_DEBUG("");
     const FlowMutexClaim mutex = claimFlowMutex();
     if (mutex.heldElsewhere) {
@@ -61,17 +63,17 @@ int runQuietUninstallFlow(const std::shared_ptr<UninstallController>& controller
     }
     // Decided again under the mutex: another instance may have removed the product since the
     // check at the start of the run.
-    const bool isExe = isExeInstalled();
-    const bool isMsi = isUserMsiInstalled() || isMachineMsiInstalled();
+    const bool isExe = isExeInstalled(profile);
+    const bool isMsi = isUserMsiInstalled(profile) || isMachineMsiInstalled();
     LOG_DEBUG("isExeInstalled:" << isExe);
     // Items of the exe installation without its entry (a run cut off before self-removal) are
     // removed like an installation: "nothing installed" only when nothing is left.
-    if (isExe || (!isMsi && isExePresent())) {
-        return removeExeInstallation(controller, commandLine);
+    if (isExe || (!isMsi && isExePresent(profile))) {
+        return removeExeInstallation(controller, commandLine, profile);
     }
     if (isMsi) {
         // Windows Installer owns this installation; the Control Panel is not opened without a user.
-        logMsiRemovalHints(findMsiInstallations());
+        logMsiRemovalHints(findMsiInstallations(profile));
         return exit_code::kMsiInstallation;
     }
     LOG_ERROR("Not installed");

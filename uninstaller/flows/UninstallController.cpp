@@ -24,11 +24,12 @@ void UninstallController::joinWorker() {
     }
 }
 
-void UninstallController::startRun(const CommandLine& commandLine) {
+void UninstallController::startRun(const CommandLine& commandLine, const profiles::UserProfile& profile) {
     joinWorker();
     selfRemovalRequested = false;
     itemsLeftBehind = false;
-    workerThread = std::thread(uninstallThreadMain, UninstallThreadParams{commandLine, this, weak_from_this()});
+    workerThread =
+        std::thread(uninstallThreadMain, UninstallThreadParams{commandLine, this, weak_from_this(), &profile});
 }
 
 void UninstallController::onProgress(int percent) {

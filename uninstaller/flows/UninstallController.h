@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uninstaller/profiles/UserProfile.h"
 #include "uninstaller/run/CommandLine.h"
 #include "uninstaller/removal/IUninstallCallback.h"
 #include "dialogs/UninstallProgressView.h"
@@ -27,7 +28,8 @@ public:
 
     // UI thread: runs the steps on a new worker, once the previous run's worker has ended.
     // Each run decides afresh whether self-removal follows and whether anything was left.
-    void startRun(const CommandLine& commandLine);
+    // The profile must outlive the worker.
+    void startRun(const CommandLine& commandLine, const profiles::UserProfile& profile);
 
     // Called on the UI thread before it drops its reference, so that the last release, and
     // with it the destructor, never has to wait for the worker on the worker itself.

@@ -44,12 +44,12 @@ ConfirmDialogParams makeConfirmParams(bool isExeInstall) {
 }
 
 void runExeUninstall(const std::shared_ptr<uninstaller::UninstallController>& controller,
-                     const CommandLine& commandLine) {
+                     const CommandLine& commandLine, const profiles::UserProfile& profile) {
     auto dialog = std::make_shared<UninstallDialog>();
     controller->dialog = dialog;
     // Try again runs the steps once more behind the same dialog; the mutex is still held.
-    dialog->setTryAgainAction([&controller, &commandLine] { controller->startRun(commandLine); });
-    controller->startRun(commandLine);
+    dialog->setTryAgainAction([&controller, &commandLine, &profile] { controller->startRun(commandLine, profile); });
+    controller->startRun(commandLine, profile);
     dialog->DoModal(GetActiveWindow(), 0);
     // Done shows only after the worker's last report, but the worker may still hold the dialog
     // for a moment; joining here keeps the dialog's last release on this thread, before GDI+
@@ -78,7 +78,7 @@ void openControlPanelPrograms() {
 }  // namespace
 
 void runUninstallFlow(const std::shared_ptr<uninstaller::UninstallController>& controller,
-                      const CommandLine& commandLine) {
+                      const CommandLine& commandLine, const profiles::UserProfile& profile) {
     LOG_DEBUG("");
     // Two quick starts both pass the test at the start of the run; only one may go on.
     const FlowMutexClaim mutex = claimFlowMutex();
@@ -88,9 +88,9 @@ void runUninstallFlow(const std::shared_ptr<uninstaller::UninstallController>& c
     }
     // Decided again under the mutex: another instance may have removed the product since the
     // check at the start of the run, and then there is nothing to confirm.
-    const bool isMsi = isUserMsiInstalled() || isMachineMsiInstalled();
+    const bool isMsi = isUserMsiInstalled(profile) || isMachineMsiInstalled();
     // Items of the exe installation without its entry are removed like an installation.
-    const bool isExe = isExeInstalled() || (!isMsi && uninstaller::isExePresent());
+    const bool isExe = isExeInstalled(profile) || (!isMsi && uninstaller::isExePresent(profile));
     if (!isExe && !isMsi) {
         LOG_ERROR("Not installed");
         return;
@@ -105,7 +105,7 @@ void runUninstallFlow(const std::shared_ptr<uninstaller::UninstallController>& c
     }
     LOG_DEBUG("isExeInstalled:" << isExe);
     if (isExe) {
-        runExeUninstall(controller, commandLine);
+        runExeUninstall(controller, commandLine, profile);
     } else {
         openControlPanelPrograms();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uninstaller/profiles/UserProfile.h"
 #include "uninstaller/run/CommandLine.h"
 
 #include <memory>
@@ -8,8 +9,8 @@ namespace uninstaller {
 class UninstallController;
 }
 
-// Confirm, then either remove the exe installation behind the progress dialog or open the
-// Control Panel's program list for an MSI installation. Holds the single-instance mutex
+// Confirm, then either remove the profile's exe installation behind the progress dialog or open
+// the Control Panel's program list for an MSI installation. Holds the single-instance mutex
 // throughout.
 void runUninstallFlow(const std::shared_ptr<uninstaller::UninstallController>& controller,
-                      const CommandLine& commandLine);
+                      const CommandLine& commandLine, const profiles::UserProfile& profile);

@@ -9,7 +9,7 @@ namespace uninstaller {
 
 void UninstallHandler::run(const UninstallThreadParams& params) {
     LOG_DEBUG("");
-    std::shared_ptr<IUninstall> procedure = std::make_shared<ExeUninstall>();
+    std::shared_ptr<IUninstall> procedure = std::make_shared<ExeUninstall>(*params.profile);
     // Only the worker thread touches the handler, so its list needs no lock here.
     for (const auto& entry : observers) {
         if (std::shared_ptr<IUninstallCallback> observer = entry.lock()) {

@@ -21,7 +21,7 @@ void uninstallThreadMain(UninstallThreadParams params) {
         // The same test as a quiet run's exit code, with the same kept files (the program that handed
         // over waits with its file in place): finished only when nothing of the product is
         // left, a client restarted after the steps included.
-        if (findRemainingProductItems(keptFilesOfThisRun()).empty()) {
+        if (findRemainingProductItems(*params.profile, keptFilesOfThisRun()).empty()) {
             params.controller->onUninstallFinished();
         } else {
             params.controller->onUninstallIncomplete();

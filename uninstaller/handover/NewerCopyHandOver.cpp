@@ -32,9 +32,10 @@ void leaveProductFolders() {
 
 }  // namespace
 
-HandOverResult handOverToNewerCopy(const CommandLine& commandLine, int* copyExitCode, const HandOverOptions& options) {
+HandOverResult handOverToNewerCopy(const CommandLine& commandLine, const profiles::UserProfile& caller,
+                                   int* copyExitCode, const HandOverOptions& options) {
     const std::wstring own = getModulePath();
-    const std::wstring updateFolder = getUpdateFolder();
+    const std::wstring updateFolder = getUpdateFolder(caller);
     if (updateFolder.empty()) {
         return HandOverResult::NoNewerCopy;
     }

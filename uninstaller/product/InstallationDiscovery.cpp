@@ -5,7 +5,8 @@
 #include "uninstaller/registry/Registry.h"
 
 #include <windows.h>
-#include <shlobj.h>
+
+#include <optional>
 
 namespace installation {
 
@@ -44,31 +45,38 @@ bool isAnyUpgradeCodeRegistered(HKEY root, const wchar_t* upgradeCodesParent) {
 
 }  // namespace
 
-bool isExeInstalled() { return registryKeyExists(HKEY_CURRENT_USER, installation::exeUninstallEntryKey()); }
+bool isExeInstalled(const profiles::UserProfile& profile) {
+    return registryKeyExists(profile.hiveRoot(), installation::exeUninstallEntryKey());
+}
 
-bool isUserMsiInstalled() {
-    return isAnyUpgradeCodeRegistered(HKEY_CURRENT_USER, installation::kUserUpgradeCodesParent);
+bool isUserMsiInstalled(const profiles::UserProfile& profile) {
+    return isAnyUpgradeCodeRegistered(profile.hiveRoot(), installation::kUserUpgradeCodesParent);
 }
 
 bool isMachineMsiInstalled() {
     return isAnyUpgradeCodeRegistered(HKEY_LOCAL_MACHINE, installation::kMachineUpgradeCodesParent);
 }
 
-std::wstring getExeInstallFolder() {
-    return readRegistryString(HKEY_CURRENT_USER, installation::exeUninstallEntryKey(), kInstallLocationValue);
+std::wstring getExeInstallFolder(const profiles::UserProfile& profile) {
+    return readRegistryString(profile.hiveRoot(), installation::exeUninstallEntryKey(), kInstallLocationValue)
+        .value_or(std::wstring());
 }
 
-std::wstring getUserMsiInstallFolder() {
+std::wstring getUserMsiInstallFolder(const profiles::UserProfile& profile) {
     return trimTrailingBackslash(
-        readRegistryString(HKEY_CURRENT_USER, installation::kMsiProductKey, kOriginalInstallPathValue));
+        readRegistryString(profile.hiveRoot(), installation::kMsiProductKey, kOriginalInstallPathValue)
+            .value_or(std::wstring()));
 }
 
 std::wstring getMachineMsiInstallFolder() {
-    std::wstring folder = readRegistryString(HKEY_LOCAL_MACHINE, installation::kMsiProductKey, kOriginalInstallPathValue);
-    if (folder.empty()) {
+    std::optional<std::wstring> folder =
+        readRegistryString(HKEY_LOCAL_MACHINE, installation::kMsiProductKey, kOriginalInstallPathValue);
+    if (!folder || folder->empty()) {
         folder = readRegistryString(HKEY_LOCAL_MACHINE, installation::kMsiProductKeyWow64, kOriginalInstallPathValue);
     }
-    return trimTrailingBackslash(folder);
+    return trimTrailingBackslash(folder.value_or(std::wstring()));
 }
 
-std::wstring getUpdateFolder() { return getSpecialFolderPath(CSIDL_LOCAL_APPDATA) + kUpdateFolderSuffix; }
+std::wstring getUpdateFolder(const profiles::UserProfile& profile) {
+    return profile.localAppData() + kUpdateFolderSuffix;
+}

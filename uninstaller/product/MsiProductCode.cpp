@@ -90,15 +90,26 @@ std::wstring unpackMsiGuid(const std::wstring& packed) {
     return guid;
 }
 
-std::vector<MsiInstallation> findMsiInstallations() {
-    std::vector<MsiInstallation> installations;
+std::vector<MsiInstallation> findUserMsiInstallations(const profiles::UserProfile& profile) {
     MsiInstallation perUser;
-    if (findInstallation(HKEY_CURRENT_USER, installation::kUserUpgradeCodesParent, perUser)) {
-        installations.push_back(std::move(perUser));
+    if (findInstallation(profile.hiveRoot(), installation::kUserUpgradeCodesParent, perUser)) {
+        return {std::move(perUser)};
     }
+    return {};
+}
+
+std::vector<MsiInstallation> findMachineMsiInstallations() {
     MsiInstallation perMachine;
     perMachine.perMachine = true;
     if (findInstallation(HKEY_LOCAL_MACHINE, installation::kMachineUpgradeCodesParent, perMachine)) {
+        return {std::move(perMachine)};
+    }
+    return {};
+}
+
+std::vector<MsiInstallation> findMsiInstallations(const profiles::UserProfile& profile) {
+    std::vector<MsiInstallation> installations = findUserMsiInstallations(profile);
+    for (MsiInstallation& perMachine : findMachineMsiInstallations()) {
         installations.push_back(std::move(perMachine));
     }
     return installations;

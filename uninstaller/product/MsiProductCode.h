@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uninstaller/profiles/UserProfile.h"
+
 #include <string>
 #include <vector>
 
@@ -16,8 +18,10 @@ struct MsiInstallation {
     std::vector<std::wstring> productCodes;  // "{...}"; empty when none is registered
 };
 
-// The per-user installation first, then the machine-wide one; only those present.
-std::vector<MsiInstallation> findMsiInstallations();
+// The user's per-user installation first, then the machine-wide one; only those present.
+std::vector<MsiInstallation> findMsiInstallations(const profiles::UserProfile& profile);
+std::vector<MsiInstallation> findUserMsiInstallations(const profiles::UserProfile& profile);
+std::vector<MsiInstallation> findMachineMsiInstallations();
 
 // One Info line for each way to remove the installation: msiexec with the product code and
 // the scope, or the Control Panel when no product code is known.

@@ -4,7 +4,6 @@
 #include "common/StringUtils.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 namespace {
 
@@ -37,8 +36,8 @@ std::vector<std::wstring> getProductFolders(const std::wstring& localAppData) {
     return folders;
 }
 
-std::vector<std::wstring> getCurrentUserProductFolders() {
-    const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
+std::vector<std::wstring> getProductFolders(const profiles::UserProfile& profile) {
+    const std::wstring& localAppData = profile.localAppData();
     return localAppData.empty() ? std::vector<std::wstring>{} : getProductFolders(localAppData);
 }
 

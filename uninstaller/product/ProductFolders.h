@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uninstaller/profiles/UserProfile.h"
+
 #include <string>
 #include <vector>
 
@@ -7,8 +9,8 @@
 // application-data folder.
 std::vector<std::wstring> getProductFolders(const std::wstring& localAppData);
 
-// The same for the current user's local application-data folder; empty when it is unknown.
-std::vector<std::wstring> getCurrentUserProductFolders();
+// The same for the user's local application-data folder; empty when it is unknown.
+std::vector<std::wstring> getProductFolders(const profiles::UserProfile& profile);
 
 // The folders that self-removal takes away once empty, innermost first: the program's own
 // folder, and when that sits below one of the product folders, each folder above it up to and

@@ -2,10 +2,11 @@
 
 // The registry items and shortcuts of the per-user exe installation (its folders are in
 // ProductFolders.h): what the uninstall removes, and what the check after a quiet uninstall
-// looks for. Registry keys are under HKEY_CURRENT_USER.
+// looks for. Registry keys are under the user's hive, protocol handlers under their classes.
 
 namespace uninstaller::product_items {
 
+// Where the user's classes show in their hive, as the log names a protocol handler.
 inline const wchar_t* const kClassesKey = L"SOFTWARE\\Classes";
 inline const wchar_t* const kNativeClientKey = L"SOFTWARE\\Brant Ember Native";
 inline const wchar_t* const kClientSettingsKey = L"SOFTWARE\\Brant\\Ember";

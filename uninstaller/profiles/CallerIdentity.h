@@ -18,7 +18,7 @@ CallerIdentity readCallerIdentity();
 // Only an administrator's elevated token or SYSTEM may work on other users' profiles.
 bool mayRemoveForEveryProfile(const CallerIdentity& caller);
 
-// Whether the profile of `sid` is the caller's own, whose hive is HKEY_CURRENT_USER. Never for
+// Whether the profile of `sid` is the caller's own, whose hive is the process's current user key. Never for
 // SYSTEM, whose own hive holds no user's installation.
 bool isCallersOwnProfile(const CallerIdentity& caller, const std::wstring& sid);
 

@@ -41,7 +41,7 @@ struct ProfileAccess {
 };
 
 // Opens the profile's hives. The caller's own profile (not SYSTEM's) is the current user's,
-// through HKEY_CURRENT_USER and the shell's folders. A hive file that the system holds but not
+// through makeCurrentUserProfile. A hive file that the system holds but not
 // under HKEY_USERS, or that cannot be loaded, leaves the profile behind; so does a classes
 // hive that exists and cannot be loaded. A profile without UsrClass.dat has no classes root.
 ProfileAccess openProfile(const ProfileEntry& entry, const CallerIdentity& caller, const HiveCalls& calls);

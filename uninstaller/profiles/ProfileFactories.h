@@ -7,8 +7,8 @@
 
 namespace profiles {
 
-// The user this program runs as: HKEY_CURRENT_USER, their classes as
-// HKEY_CURRENT_USER\Software\Classes shows them, and their folders as the shell names them.
+// The user this program runs as: the current user key, their classes as its Software\Classes
+// shows them, and their folders as the shell names them.
 // The one place where the current user's hive and the shell's folders are read.
 UserProfile makeCurrentUserProfile(const std::wstring& sid);
 

@@ -3,7 +3,7 @@
 #include "common/StringUtils.h"
 #include "logging/Log.h"
 #include "uninstaller/profiles/PathVariables.h"
-#include "uninstaller/profiles/RegistryText.h"
+#include "uninstaller/registry/Registry.h"
 
 #include <optional>
 
@@ -16,7 +16,7 @@ const wchar_t* const kShellFoldersKey = L"Software\\Microsoft\\Windows\\CurrentV
 
 std::optional<std::wstring> folderFrom(HKEY hiveRoot, const wchar_t* key, const wchar_t* valueName,
                                        const PathVariables& variables) {
-    const std::optional<std::wstring> setting = readTextValue(hiveRoot, key, valueName);
+    const std::optional<std::wstring> setting = readRegistryString(hiveRoot, key, valueName);
     if (!setting) {
         return std::nullopt;
     }

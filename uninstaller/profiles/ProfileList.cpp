@@ -4,7 +4,7 @@
 #include "common/StringUtils.h"
 #include "logging/Log.h"
 #include "uninstaller/profiles/PathVariables.h"
-#include "uninstaller/profiles/RegistryText.h"
+#include "uninstaller/registry/Registry.h"
 
 #include <array>
 #include <optional>
@@ -40,7 +40,7 @@ std::vector<std::wstring> subkeyNames(HKEY key) {
 
 std::optional<std::wstring> profileFolderOf(HKEY profileList, const std::wstring& sid) {
     bool expandable = false;
-    const std::optional<std::wstring> stored = readTextValue(profileList, sid, L"ProfileImagePath", &expandable);
+    const std::optional<std::wstring> stored = readRegistryString(profileList, sid, L"ProfileImagePath", &expandable);
     if (!stored) {
         return std::nullopt;
     }

@@ -7,7 +7,7 @@
 namespace profiles {
 
 // A registry key that removal steps work below. Borrowed: a predefined key such as
-// HKEY_CURRENT_USER, or a key whose owner outlives this one; never closed here. Owned: closed
+// the current user's root key, or a key whose owner outlives this one; never closed here. Owned: closed
 // with this value. Empty: the user has no such root (a profile without a classes hive).
 class RegistryRoot {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
 // Whose installation a removal works on: one user's registry roots and folders. Steps take
-// this value instead of reaching for HKEY_CURRENT_USER or the shell's folders themselves, so
+// this value instead of reaching for the current user's key or the shell's folders themselves, so
 // that the same steps serve the current user and any other profile on the machine.
 
 #include "uninstaller/profiles/RegistryRoot.h"
@@ -32,9 +32,9 @@ public:
     const std::wstring& sid() const { return sid_; }
     const std::wstring& profileFolder() const { return profileFolder_; }
 
-    // The root of the user's hive (what HKEY_CURRENT_USER is while they are signed in).
+    // The root of the user's hive (the current user key of their own programs).
     HKEY hiveRoot() const { return hive_.get(); }
-    // The root of the user's classes (what HKEY_CURRENT_USER\Software\Classes shows them), or
+    // The root of the user's classes (what their own Software\Classes shows them), or
     // nullptr when they have no classes hive.
     HKEY classesRoot() const { return classes_.get(); }
 

@@ -8,42 +8,40 @@
 
 #include <vector>
 
-namespace {
-
-constexpr DWORD kFirstQueryBytes = 2080;
-
-std::wstring textUpToNul(const std::vector<BYTE>& buffer) {
-    const auto* units = reinterpret_cast<const wchar_t*>(buffer.data());
-    const size_t capacity = buffer.size() / sizeof(wchar_t);
-    size_t length = 0;
-    while (length < capacity && units[length] != L'\0') {
-        ++length;
-    }
-    return std::wstring(units, length);
-}
-
-}  // namespace
-
-std::wstring readRegistryString(HKEY root, const std::wstring& subKey, const std::wstring& valueName) {
+std::optional<std::wstring> readRegistryString(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
+                                               bool* expandable) {
     common::UniqueHkey key;
-    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) {
-        return {};
+    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS) {
+        return std::nullopt;
     }
-    std::vector<BYTE> buffer(kFirstQueryBytes, 0);
     DWORD type = 0;
-    DWORD size = kFirstQueryBytes;
-    const LSTATUS status = RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, buffer.data(), &size);
-    if (status == ERROR_SUCCESS) {
-        return textUpToNul(buffer);
+    DWORD bytes = 0;
+    LSTATUS status = RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, nullptr, &bytes);
+    // The value may grow between the two calls: ask again with the size the last call gave.
+    for (int attempt = 0; attempt < 3 && status == ERROR_SUCCESS; ++attempt) {
+        if (type != REG_SZ && type != REG_EXPAND_SZ) {
+            return std::nullopt;
+        }
+        // One more unit, so that a value stored without its NUL still ends in one.
+        std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1, L'\0');
+        DWORD bufferBytes = static_cast<DWORD>((buffer.size() - 1) * sizeof(wchar_t));
+        status = RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type,
+                                  reinterpret_cast<BYTE*>(buffer.data()), &bufferBytes);
+        if (status == ERROR_SUCCESS) {
+            if (type != REG_SZ && type != REG_EXPAND_SZ) {
+                return std::nullopt;
+            }
+            if (expandable != nullptr) {
+                *expandable = type == REG_EXPAND_SZ;
+            }
+            return std::wstring(buffer.data());
+        }
+        if (status == ERROR_MORE_DATA) {
+            bytes = bufferBytes;
+            status = ERROR_SUCCESS;
+        }
     }
-    if (status == ERROR_MORE_DATA) {
-        // Room for one more unit so that a value stored without its NUL still ends in one.
-        buffer.assign(size + sizeof(wchar_t), 0);
-        DWORD largerSize = size;
-        RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, buffer.data(), &largerSize);
-        return textUpToNul(buffer);
-    }
-    return {};
+    return std::nullopt;
 }
 
 bool registryKeyExists(HKEY root, const std::wstring& subKey) {

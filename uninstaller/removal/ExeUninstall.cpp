@@ -12,12 +12,12 @@
 #include "uninstaller/product/ProductFolders.h"
 #include "uninstaller/product/ProductItems.h"
 #include "uninstaller/product/ProtocolHandlers.h"
+#include "uninstaller/profiles/ProfileFolderOpening.h"
 #include "uninstaller/registry/Registry.h"
 #include "uninstaller/removal/FolderDeletion.h"
 #include "uninstaller/removal/ProductRemnants.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <utility>
 
@@ -32,9 +32,11 @@ using namespace product_items;
 
 }  // namespace
 
-ExeUninstall::ExeUninstall() : ExeUninstall(systemProcessTerminationCalls()) {}
+ExeUninstall::ExeUninstall(const profiles::UserProfile& profile)
+    : ExeUninstall(profile, systemProcessTerminationCalls()) {}
 
-ExeUninstall::ExeUninstall(ProcessTerminationCalls processCalls) : processCalls_(std::move(processCalls)) {}
+ExeUninstall::ExeUninstall(const profiles::UserProfile& profile, ProcessTerminationCalls processCalls)
+    : profile_(profile), processCalls_(std::move(processCalls)) {}
 
 void ExeUninstall::uninstall(const UninstallThreadParams& /*params*/) {
     LOG_DEBUG("");
@@ -53,13 +55,12 @@ void ExeUninstall::removeRunValue() {
     LOG_DEBUG("");
     // First of all, so that a client left half-removed by a cut-off run does not start at the
     // next logon.
-    deleteRegistryValue(HKEY_CURRENT_USER, kRunKey, kRunValue);
+    deleteRegistryValue(profile_.hiveRoot(), kRunKey, kRunValue);
 }
 
 void ExeUninstall::stopProcesses() {
     LOG_DEBUG("");
-    const std::vector<std::wstring> folders =
-        getClientFolders(getSpecialFolderPath(CSIDL_LOCAL_APPDATA), getExeInstallFolder());
+    const std::vector<std::wstring> folders = getClientFolders(profile_.localAppData(), getExeInstallFolder(profile_));
     if (processCalls_.injected) {
         for (const wchar_t* name : kClientProcessNames) {
             terminateProcessesByName(name, folders, kTerminationPasses, kTerminationDelayMs, processCalls_);
@@ -68,34 +69,38 @@ void ExeUninstall::stopProcesses() {
     }
     // Every program running from the product's folders is the product's, whatever its name: any
     // of them keeps its image, and with it the folder.
-    endProductProcesses(folders, keptFilesOfThisRun(), kTerminationPasses, kTerminationDelayMs);
+    endProductProcesses(folders, getProductFolders(profile_), keptFilesOfThisRun(), kTerminationPasses,
+                        kTerminationDelayMs, processScope());
 }
 
 void ExeUninstall::cleanRegistry() {
     LOG_DEBUG("");
-    for (const auto& name : getProtocolHandlerNames()) {
-        deleteRegistryTree(HKEY_CURRENT_USER, joinStrings({kClassesKey, name}, L"\\"));
+    // A user without a classes hive has no protocol handlers.
+    if (profile_.classesRoot() != nullptr) {
+        for (const auto& name : getProtocolHandlerNames()) {
+            deleteRegistryTree(profile_.classesRoot(), name);
+        }
     }
-    if (isUserMsiInstalled()) {
+    if (isUserMsiInstalled(profile_)) {
         keepNativeClientKeyForUserMsi();
     } else {
-        deleteRegistryTree(HKEY_CURRENT_USER, kNativeClientKey);
+        deleteRegistryTree(profile_.hiveRoot(), kNativeClientKey);
     }
     if (isMachineMsiInstalled()) {
         // The machine-wide installation still uses the client's settings.
         LOG_DEBUG("AllUSERS msi installed");
     } else {
-        deleteRegistryTree(HKEY_CURRENT_USER, kClientSettingsKey);
+        deleteRegistryTree(profile_.hiveRoot(), kClientSettingsKey);
     }
-    deleteRegistryTree(HKEY_CURRENT_USER, kProtocolExecuteKey);
-    deleteRegistryTree(HKEY_CURRENT_USER, kTeamsKey);
+    deleteRegistryTree(profile_.hiveRoot(), kProtocolExecuteKey);
+    deleteRegistryTree(profile_.hiveRoot(), kTeamsKey);
 }
 
 // The per-user MSI installation keeps its install path in that key; its own uninstaller reads
 // it to know where it runs from.
 void ExeUninstall::keepNativeClientKeyForUserMsi() {
     std::wstring productCodes;
-    for (const MsiInstallation& installation : findMsiInstallations()) {
+    for (const MsiInstallation& installation : findMsiInstallations(profile_)) {
         if (!installation.perMachine) {
             productCodes = joinStrings(installation.productCodes, L" ");
         }
@@ -106,7 +111,7 @@ void ExeUninstall::keepNativeClientKeyForUserMsi() {
 
 void ExeUninstall::removeAppDataFolders() {
     LOG_DEBUG("");
-    const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    const std::wstring& localAppData = profile_.localAppData();
     if (localAppData.empty()) {
         // The paths would otherwise name folders at the root of the current drive.
         LOG_DEBUG("No local application-data folder");
@@ -115,27 +120,56 @@ void ExeUninstall::removeAppDataFolders() {
     for (const std::wstring& folder : getProductFolders(localAppData)) {
         // A client restarted since the last look would keep its files in use.
         stopProcesses();
-        removeFolder(folder);
+        if (isReachableBelowProfile(folder)) {
+            removeFolder(folder);
+        }
     }
 }
 
 void ExeUninstall::removeShortcuts() {
     LOG_DEBUG("");
-    const std::wstring desktop = getSpecialFolderPath(CSIDL_DESKTOP);
+    const std::wstring& desktop = profile_.desktop();
     if (desktop.empty()) {
         LOG_DEBUG("No desktop folder");
-    } else {
+    } else if (isReachableBelowProfile(joinStrings({desktop, kDesktopShortcut}, L"\\"))) {
         DeleteFileW(joinStrings({desktop, kDesktopShortcut}, L"\\").c_str());
     }
-    const std::wstring programs = getSpecialFolderPath(CSIDL_PROGRAMS);
+    const std::wstring& programs = profile_.startMenuPrograms();
     if (programs.empty()) {
         LOG_DEBUG("No Start-menu programs folder");
-    } else {
+    } else if (isReachableBelowProfile(joinStrings({programs, kStartMenuFolder}, L"\\"))) {
         deleteFolderRecursively(joinStrings({programs, kStartMenuFolder}, L"\\"));
     }
 }
 
 void ExeUninstall::removeFolder(const std::wstring& path) { deleteFolderRecursively(trimTrailingBackslash(path)); }
+
+// The item itself may be a link: the removal takes the link and never enters it.
+bool ExeUninstall::isReachableBelowProfile(const std::wstring& item) {
+    if (!forAnyProfile_) {
+        return true;
+    }
+    const profiles::OpenedFolder parent =
+        profiles::openFolderBelowProfile(profile_.profileFolder(), getParentPath(item));
+    switch (parent.result) {
+        case profiles::FolderOpening::Opened:
+            return true;
+        case profiles::FolderOpening::Missing:
+            // Nothing of the product can be there.
+            return false;
+        case profiles::FolderOpening::LinkOnTheWay:
+            LOG_WARN("Link on the way, left alone: " << toNarrow(parent.link) << " (to " << toNarrow(item) << ")");
+            break;
+        case profiles::FolderOpening::OutsideProfile:
+            LOG_WARN("Outside the profile folder, left alone: " << toNarrow(item));
+            break;
+        case profiles::FolderOpening::Failed:
+            LOG_WARN("Cannot open the way, error " << parent.error << ", left alone: " << toNarrow(item));
+            break;
+    }
+    itemsLeftAtLinks_.push_back(item);
+    return false;
+}
 
 void ExeUninstall::removeFilesOfEndedHandingOverProgram() {
     // It waits for this run and removes its own file afterwards; one that was ended meanwhile
@@ -148,8 +182,7 @@ void ExeUninstall::removeFilesOfEndedHandingOverProgram() {
         return;
     }
     LOG_INFO("The program that handed over has ended; its file goes now: " << toNarrow(image));
-    const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
-    for (const std::wstring& folder : getClientFolders(localAppData, getExeInstallFolder())) {
+    for (const std::wstring& folder : getClientFolders(profile_.localAppData(), getExeInstallFolder(profile_))) {
         if (isBelowAnyFolder(image, identitiesOfPaths({folder}))) {
             removeFolder(folder);
         }
@@ -160,19 +193,20 @@ bool ExeUninstall::finishOrKeepUninstallEntry() {
     LOG_DEBUG("");
     removeFilesOfEndedHandingOverProgram();
     const std::wstring own = getModulePath();
-    const std::vector<std::wstring> left = findItemsLeftBySteps(keptFilesOfThisRun());
+    std::vector<std::wstring> left = findItemsLeftBySteps(profile_, keptFilesOfThisRun(), processScope());
+    left.insert(left.end(), itemsLeftAtLinks_.begin(), itemsLeftAtLinks_.end());
     if (!left.empty()) {
         logRemainingProductItems(left);
         LOG_WARN("Kept the uninstaller and the uninstall entry so that a later run can finish");
         return false;
     }
-    deleteRegistryTree(HKEY_CURRENT_USER, installation::exeUninstallEntryKey());
-    if (isExeInstalled()) {
+    deleteRegistryTree(profile_.hiveRoot(), installation::exeUninstallEntryKey());
+    if (isExeInstalled(profile_)) {
         logRemainingProductItems({L"HKCU\\" + installation::exeUninstallEntryKey()});
         return false;
     }
     // The steps emptied the folder the program runs from, all but its own file.
-    if (isInsideProductFolder(own)) {
+    if (isInsideProductFolder(profile_, own)) {
         notifyObservers(&IUninstallCallback::onSelfRemovalRequired);
     }
     return true;

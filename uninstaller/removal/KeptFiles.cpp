@@ -71,8 +71,8 @@ KeptFiles keptFilesOfThisRun() {
     return kept;
 }
 
-bool isInsideProductFolder(const std::wstring& path) {
-    return isBelowAnyFolder(path, identitiesOfPaths(getCurrentUserProductFolders()));
+bool isInsideProductFolder(const profiles::UserProfile& profile, const std::wstring& path) {
+    return isBelowAnyFolder(path, identitiesOfPaths(getProductFolders(profile)));
 }
 
 }  // namespace uninstaller

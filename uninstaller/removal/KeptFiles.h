@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/FileIdentity.h"
+#include "uninstaller/profiles/UserProfile.h"
 
 #include <windows.h>
 
@@ -42,7 +43,7 @@ namespace uninstaller {
 // while that program still runs, and the log file it writes.
 KeptFiles keptFilesOfThisRun();
 
-// Whether `path` lies below one of the current user's product folders, by identity.
-bool isInsideProductFolder(const std::wstring& path);
+// Whether `path` lies below one of the user's product folders, by identity.
+bool isInsideProductFolder(const profiles::UserProfile& profile, const std::wstring& path);
 
 }  // namespace uninstaller

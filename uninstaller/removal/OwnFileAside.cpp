@@ -2,8 +2,6 @@
 
 #include "common/FileIdentity.h"
 #include "common/PathUtils.h"
-#include "uninstaller/removal/KeptFiles.h"
-#include "uninstaller/product/ProductFolders.h"
 #include "uninstaller/removal/HiddenCommand.h"
 
 #include <windows.h>
@@ -46,9 +44,10 @@ bool isPlainTemporaryName(const std::wstring& name) {
 
 }  // namespace
 
-std::vector<std::wstring> findFoldersToRemoveAfterExit(const std::wstring& ownFolder) {
+std::vector<std::wstring> findFoldersToRemoveAfterExit(const std::wstring& ownFolder,
+                                                       const std::vector<std::wstring>& productFolders) {
     std::vector<FileIdentity> products;
-    for (const std::wstring& folder : getCurrentUserProductFolders()) {
+    for (const std::wstring& folder : productFolders) {
         if (const std::optional<FileIdentity> identity = identityOfPath(folder)) {
             products.push_back(*identity);
         }
@@ -65,17 +64,20 @@ std::vector<std::wstring> findFoldersToRemoveAfterExit(const std::wstring& ownFo
     return {ownFolder};
 }
 
-std::wstring getFolderOutsideOwnFolders(const std::wstring& ownFolder) {
+std::wstring getFolderOutsideOwnFolders(const std::wstring& ownFolder,
+                                        const std::vector<std::wstring>& productFolders) {
     if (ownFolder.empty()) {
         return {};
     }
-    return getParentPath(findFoldersToRemoveAfterExit(ownFolder).back());
+    return getParentPath(findFoldersToRemoveAfterExit(ownFolder, productFolders).back());
 }
 
-std::wstring moveOwnFileAside(const std::wstring& own, const std::wstring& fallbackFolder) {
+std::wstring moveOwnFileAside(const std::wstring& own, const std::wstring& fallbackFolder,
+                              const std::vector<std::wstring>& productFolders) {
     std::wstring temporaryFolder = trimTrailingBackslash(getTempPath());
     // A %TEMP% inside a product folder goes with it.
-    if (!temporaryFolder.empty() && uninstaller::isInsideProductFolder(temporaryFolder + L"\\TVO.tmp")) {
+    if (!temporaryFolder.empty() &&
+        isBelowAnyFolder(temporaryFolder + L"\\TVO.tmp", identitiesOfPaths(productFolders))) {
         temporaryFolder.clear();
     }
     const std::wstring moved = moveOwnFileInto(own, temporaryFolder);

@@ -148,14 +148,16 @@ common::UniqueHandle openProductProcess(DWORD processId, const std::vector<std::
     return openProductProcess(processId, identitiesOfPaths(folders), access);
 }
 
-common::UniqueHandle openProductProcess(DWORD processId, const std::vector<FileIdentity>& folders, DWORD access) {
+common::UniqueHandle openProductProcess(DWORD processId, const std::vector<FileIdentity>& folders, DWORD access,
+                                        ProcessScope scope) {
     common::UniqueHandle process(OpenProcess(access | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process) {
         return {};
     }
     // Asked by id, but the open handle keeps the id from passing to another process. The image
     // is placed by identity: a start through a mapped drive letter or an 8.3 name is no disguise.
-    if (!isInCallersSession(processId) || !isCallersUser(process.get()) ||
+    const bool callersOnly = scope == ProcessScope::CallersSession;
+    if ((callersOnly && (!isInCallersSession(processId) || !isCallersUser(process.get()))) ||
         !isBelowAnyFolder(imagePathOfProcess(process.get()), folders)) {
         return {};
     }

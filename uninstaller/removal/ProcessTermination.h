@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// Which processes may be the product's: a user's own run looks only at its own user's processes
+// in its own session; a run for every profile at every process, told by where its image lies.
+enum class ProcessScope { CallersSession, AnySession };
+
 // What became of one process that matched by image name.
 enum class ProcessEndResult {
     Ended,         // the product's own, in this session: terminated and gone
@@ -53,8 +57,9 @@ DWORD findProcessIdByName(const std::wstring& name);
 // held, the id cannot pass to another process.
 common::UniqueHandle openProductProcess(DWORD processId, const std::vector<std::wstring>& folders, DWORD access);
 // The same with the folders' identities read once by the caller; the process must also run as
-// the caller's user.
-common::UniqueHandle openProductProcess(DWORD processId, const std::vector<FileIdentity>& folders, DWORD access);
+// the caller's user, unless `scope` takes any session.
+common::UniqueHandle openProductProcess(DWORD processId, const std::vector<FileIdentity>& folders, DWORD access,
+                                        ProcessScope scope = ProcessScope::CallersSession);
 
 // The full path of a process's image, as the system names it; empty when it cannot be read.
 std::wstring imagePathOfProcess(HANDLE process);

@@ -40,10 +40,10 @@ struct ProductProcess {
 };
 
 std::vector<ProductProcess> openProductProcesses(const std::vector<FileIdentity>& folders, const KeptFiles& kept,
-                                                 DWORD access) {
+                                                 DWORD access, ProcessScope scope) {
     std::vector<ProductProcess> found;
     for (const DWORD processId : findAllProcessIds()) {
-        common::UniqueHandle process = openProductProcess(processId, folders, access);
+        common::UniqueHandle process = openProductProcess(processId, folders, access, scope);
         if (!process) {
             continue;
         }
@@ -56,10 +56,10 @@ std::vector<ProductProcess> openProductProcesses(const std::vector<FileIdentity>
 }
 
 // True when the process is gone.
-bool endOne(const ProductProcess& process) {
+bool endOne(const ProductProcess& process, const std::vector<std::wstring>& productFolders) {
     const DWORD processId = GetProcessId(process.handle.get());
     // Moved out first: a process started again from this file finds nothing there.
-    const std::wstring moved = moveOwnFileAside(process.image, L"");
+    const std::wstring moved = moveOwnFileAside(process.image, L"", productFolders);
     TerminateProcess(process.handle.get(), 0);
     const bool gone = WaitForSingleObject(process.handle.get(), kExitWaitMs) == WAIT_OBJECT_0;
     if (!moved.empty()) {
@@ -80,8 +80,8 @@ bool endOne(const ProductProcess& process) {
 
 }  // namespace
 
-void endProductProcesses(const std::vector<std::wstring>& folders, const KeptFiles& kept, int passes,
-                         DWORD delayMs) {
+void endProductProcesses(const std::vector<std::wstring>& folders, const std::vector<std::wstring>& productFolders,
+                         const KeptFiles& kept, int passes, DWORD delayMs, ProcessScope scope) {
     const std::vector<FileIdentity> folderIdentities = identitiesOfPaths(folders);
     if (folderIdentities.empty()) {
         return;
@@ -89,8 +89,8 @@ void endProductProcesses(const std::vector<std::wstring>& folders, const KeptFil
     for (int pass = 0; pass < passes; ++pass) {
         bool endedAny = false;
         for (const ProductProcess& process :
-             openProductProcesses(folderIdentities, kept, PROCESS_TERMINATE | SYNCHRONIZE)) {
-            endedAny = endOne(process) || endedAny;
+             openProductProcesses(folderIdentities, kept, PROCESS_TERMINATE | SYNCHRONIZE, scope)) {
+            endedAny = endOne(process, productFolders) || endedAny;
         }
         if (!endedAny) {
             return;
@@ -100,9 +100,9 @@ void endProductProcesses(const std::vector<std::wstring>& folders, const KeptFil
 }
 
 std::vector<std::wstring> describeRunningProductProcesses(const std::vector<std::wstring>& folders,
-                                                          const KeptFiles& kept) {
+                                                          const KeptFiles& kept, ProcessScope scope) {
     std::vector<std::wstring> running;
-    for (const ProductProcess& process : openProductProcesses(identitiesOfPaths(folders), kept, SYNCHRONIZE)) {
+    for (const ProductProcess& process : openProductProcesses(identitiesOfPaths(folders), kept, SYNCHRONIZE, scope)) {
         if (WaitForSingleObject(process.handle.get(), 0) == WAIT_TIMEOUT) {
             running.push_back(L"process " + std::to_wstring(GetProcessId(process.handle.get())) + L": " +
                               process.image);

@@ -13,7 +13,6 @@
 #include "uninstaller/registry/Registry.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <iterator>
@@ -94,13 +93,17 @@ void collectRemainingFolder(const std::wstring& folder, const KeptFiles& kept, s
     collectRemainingEntries(folder, kept, items);
 }
 
-void collectRemainingRegistryItems(std::vector<std::wstring>& items) {
-    std::vector<std::wstring> keys;
-    for (const auto& name : getProtocolHandlerNames()) {
-        keys.push_back(joinStrings({kClassesKey, name}, L"\\"));
+void collectRemainingRegistryItems(const profiles::UserProfile& profile, std::vector<std::wstring>& items) {
+    if (profile.classesRoot() != nullptr) {
+        for (const auto& name : getProtocolHandlerNames()) {
+            if (registryKeyExists(profile.classesRoot(), name)) {
+                items.push_back(L"HKCU\\" + joinStrings({kClassesKey, name}, L"\\"));
+            }
+        }
     }
+    std::vector<std::wstring> keys;
     // The uninstall keeps these for the MSI installations that use them.
-    if (!isUserMsiInstalled()) {
+    if (!isUserMsiInstalled(profile)) {
         keys.push_back(kNativeClientKey);
     }
     if (!isMachineMsiInstalled()) {
@@ -109,12 +112,12 @@ void collectRemainingRegistryItems(std::vector<std::wstring>& items) {
     keys.push_back(kProtocolExecuteKey);
     keys.push_back(kTeamsKey);
     for (const std::wstring& key : keys) {
-        if (registryKeyExists(HKEY_CURRENT_USER, key)) {
+        if (registryKeyExists(profile.hiveRoot(), key)) {
             items.push_back(L"HKCU\\" + key);
         }
     }
     common::UniqueHkey runKey;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_READ, runKey.put()) == ERROR_SUCCESS &&
+    if (RegOpenKeyExW(profile.hiveRoot(), kRunKey, 0, KEY_READ, runKey.put()) == ERROR_SUCCESS &&
         RegQueryValueExW(runKey.get(), kRunValue, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
         items.push_back(std::wstring(L"HKCU\\") + kRunKey + L", value " + kRunValue);
     }
@@ -122,34 +125,37 @@ void collectRemainingRegistryItems(std::vector<std::wstring>& items) {
 
 }  // namespace
 
-std::vector<std::wstring> findRemainingProductItems(const std::wstring& ownPath) {
+std::vector<std::wstring> findRemainingProductItems(const profiles::UserProfile& profile, const std::wstring& ownPath) {
     KeptFiles kept;
     kept.add(ownPath);
-    return findRemainingProductItems(kept);
+    return findRemainingProductItems(profile, kept);
 }
 
-std::vector<std::wstring> findRemainingProductItems(const KeptFiles& kept) {
+std::vector<std::wstring> findRemainingProductItems(const profiles::UserProfile& profile, const KeptFiles& kept,
+                                                    ProcessScope scope) {
     std::vector<std::wstring> items;
-    if (isExeInstalled()) {
+    if (isExeInstalled(profile)) {
         items.push_back(L"HKCU\\" + installation::exeUninstallEntryKey());
     }
-    const std::vector<std::wstring> leftBySteps = findItemsLeftBySteps(kept);
+    const std::vector<std::wstring> leftBySteps = findItemsLeftBySteps(profile, kept, scope);
     items.insert(items.end(), leftBySteps.begin(), leftBySteps.end());
     return items;
 }
 
-std::vector<std::wstring> findItemsLeftBySteps(const std::wstring& ownPath) {
+std::vector<std::wstring> findItemsLeftBySteps(const profiles::UserProfile& profile, const std::wstring& ownPath) {
     KeptFiles kept;
     kept.add(ownPath);
-    return findItemsLeftBySteps(kept);
+    return findItemsLeftBySteps(profile, kept);
 }
 
-std::vector<std::wstring> findItemsLeftBySteps(const KeptFiles& kept) {
+std::vector<std::wstring> findItemsLeftBySteps(const profiles::UserProfile& profile, const KeptFiles& kept,
+                                               ProcessScope scope) {
     std::vector<std::wstring> items;
-    collectRemainingRegistryItems(items);
-    const std::wstring localAppData = getSpecialFolderPath(CSIDL_LOCAL_APPDATA);
+    collectRemainingRegistryItems(profile, items);
+    const std::wstring& localAppData = profile.localAppData();
+    const std::wstring installFolder = getExeInstallFolder(profile);
     for (const std::wstring& process :
-         describeRunningProductProcesses(getClientFolders(localAppData, getExeInstallFolder()), kept)) {
+         describeRunningProductProcesses(getClientFolders(localAppData, installFolder), kept, scope)) {
         items.push_back(L"running " + process);
     }
     std::vector<std::wstring> productFolders;
@@ -165,26 +171,27 @@ std::vector<std::wstring> findItemsLeftBySteps(const KeptFiles& kept) {
     // The install folder the entry names is looked at too when it is none of those (the
     // local application-data folder named differently than at the installation): what is in
     // it is still the product's, so the entry must not go.
-    for (const std::wstring& installFolder : getClientFolders({}, getExeInstallFolder())) {
-        const std::optional<FileIdentity> identity = identityOfPath(toExtendedLengthPath(installFolder));
+    for (const std::wstring& namedFolder : getClientFolders({}, installFolder)) {
+        const std::optional<FileIdentity> identity = identityOfPath(toExtendedLengthPath(namedFolder));
         const std::vector<FileIdentity> known = identitiesOfPaths(productFolders);
         if (identity && std::find(known.begin(), known.end(), *identity) == known.end()) {
-            collectRemainingFolder(installFolder, kept, items);
+            collectRemainingFolder(namedFolder, kept, items);
         }
     }
-    const std::wstring desktop = getSpecialFolderPath(CSIDL_DESKTOP);
+    const std::wstring& desktop = profile.desktop();
     if (!desktop.empty()) {
         collectRemainingFolder(joinStrings({desktop, kDesktopShortcut}, L"\\"), kept, items);
     }
-    const std::wstring programs = getSpecialFolderPath(CSIDL_PROGRAMS);
+    const std::wstring& programs = profile.startMenuPrograms();
     if (!programs.empty()) {
         collectRemainingFolder(joinStrings({programs, kStartMenuFolder}, L"\\"), kept, items);
     }
     return items;
 }
 
-bool isExePresent() {
-    return isExeInstalled() || isInsideProductFolder(getModulePath()) || !findItemsLeftBySteps(keptFilesOfThisRun()).empty();
+bool isExePresent(const profiles::UserProfile& profile) {
+    return isExeInstalled(profile) || isInsideProductFolder(profile, getModulePath()) ||
+           !findItemsLeftBySteps(profile, keptFilesOfThisRun()).empty();
 }
 
 void logRemainingProductItems(const std::vector<std::wstring>& items, size_t limit) {

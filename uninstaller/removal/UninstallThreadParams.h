@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uninstaller/profiles/UserProfile.h"
 #include "uninstaller/run/CommandLine.h"
 
 #include <memory>
@@ -13,6 +14,8 @@ struct UninstallThreadParams {
     CommandLine commandLine;
     UninstallController* controller = nullptr;
     std::weak_ptr<UninstallController> controllerRef;
+    // Whose installation the run removes; made at the start of the run, which outlives the worker.
+    const profiles::UserProfile* profile = nullptr;
 };
 
 }  // namespace uninstaller

@@ -10,6 +10,10 @@ const char* describeExitCode(int exitCode) {
             return "removed";
         case exit_code::kItemsLeftBehind:
             return "the uninstall ran but left product items behind";
+        case exit_code::kNotAllowed:
+            return "/allusers needs an elevated administrator or SYSTEM, nothing was changed";
+        case exit_code::kInstalledForOtherProfiles:
+            return "not installed for this user but for other profiles, remove it with /allusers";
         case exit_code::kNotInstalled:
             return "nothing installed";
         case exit_code::kNotInstalledCopy:

@@ -8,7 +8,12 @@ namespace uninstaller {
 // read them as they read msiexec's. An interactive run always ends with 0.
 namespace exit_code {
 constexpr int kRemoved = 0;
+// /allusers without an elevated token or SYSTEM: nothing was touched.
+constexpr int kNotAllowed = 5;            // ERROR_ACCESS_DENIED
 constexpr int kItemsLeftBehind = 1603;    // ERROR_INSTALL_FAILURE
+// An administrator's or SYSTEM's quiet run without /allusers that has no installation of its
+// own while other profiles have one: not "already gone".
+constexpr int kInstalledForOtherProfiles = 1604;  // ERROR_INSTALL_SUSPEND
 // The product is installed, but this copy is not the installed uninstaller: it runs from
 // neither an install folder nor the update folder (a copied file, another user's folder).
 constexpr int kNotInstalledCopy = 1612;   // ERROR_INSTALL_SOURCE_ABSENT

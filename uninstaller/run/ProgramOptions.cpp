@@ -11,6 +11,7 @@ namespace {
 // lines; "-quiet" is what remains of "--quiet" after its first dash.
 const wchar_t* const kQuietNames[] = {L"quiet", L"s", L"silent", L"qn", L"q", L"verysilent", L"-quiet"};
 const wchar_t* const kHelpNames[] = {L"?", L"help"};
+const wchar_t* const kAllUsersNames[] = {L"allusers"};
 // Taken without a word: this program never restarts Windows.
 const wchar_t* const kAcceptedSilentlyNames[] = {L"norestart"};
 
@@ -35,6 +36,10 @@ ProgramOptions parseProgramOptions(const std::vector<std::wstring>& arguments) {
             options.quiet = true;
         } else if (hasPrefix && isOneOf(name, kHelpNames)) {
             options.showHelp = true;
+        } else if (hasPrefix && isOneOf(name, kAllUsersNames)) {
+            // Run by deployment tools, where nobody sees a window.
+            options.allUsers = true;
+            options.quiet = true;
         } else if (hasPrefix && isOneOf(name, kAcceptedSilentlyNames)) {
             continue;
         } else {

@@ -10,6 +10,7 @@ namespace uninstaller {
 struct ProgramOptions {
     bool quiet = false;     // /quiet, /S, /silent, /qn, /q, /verysilent, --quiet: no window at all
     bool showHelp = false;  // /?, /help: lists the options and exit codes (box, or log when quiet)
+    bool allUsers = false;  // /allusers: every profile of the machine, for an administrator; implies quiet
     std::vector<std::wstring> ignoredArguments;
 };
 

@@ -31,13 +31,13 @@ bool isInFolder(const std::wstring& ownPath, const std::wstring& folder) {
 
 }  // namespace
 
-bool isRunFromInstallOrUpdateFolder() {
+bool isRunFromInstallOrUpdateFolder(const profiles::UserProfile& caller) {
     const std::wstring own = getModulePath();
-    if (isInFolder(own, getExeInstallFolder())) {
+    if (isInFolder(own, getExeInstallFolder(caller))) {
         LOG_DEBUG("In exe install folder");
         return true;
     }
-    if (isInFolder(own, getUserMsiInstallFolder())) {
+    if (isInFolder(own, getUserMsiInstallFolder(caller))) {
         LOG_DEBUG("In user msi install folder");
         return true;
     }
@@ -45,26 +45,33 @@ bool isRunFromInstallOrUpdateFolder() {
         LOG_DEBUG("In all msi install folder");
         return true;
     }
-    if (isInFolder(own, getUpdateFolder())) {
+    if (isInFolder(own, getUpdateFolder(caller))) {
         LOG_DEBUG("In update folder");
         return true;
     }
     // Without the entry, which names the install folder, the product's own folders still do.
-    if (uninstaller::isInsideProductFolder(own)) {
+    if (uninstaller::isInsideProductFolder(caller, own)) {
         LOG_DEBUG("In a product folder");
         return true;
     }
     return false;
 }
 
-int checkEligibility() {
+int checkEligibility(const profiles::UserProfile& caller, const std::function<int()>& countOtherProfiles) {
     // "Nothing installed" first: a deployment script reads 1605 as "already gone", which must
     // never be said while some form of the product is still there.
-    if (!isUserMsiInstalled() && !isMachineMsiInstalled() && !uninstaller::isExePresent()) {
+    if (!isUserMsiInstalled(caller) && !isMachineMsiInstalled() && !uninstaller::isExePresent(caller)) {
+        // An administrator's or SYSTEM's own profile holds nobody's installation.
+        const int others = countOtherProfiles ? countOtherProfiles() : 0;
+        if (others > 0) {
+            LOG_WARN("Not installed for this user, but for "
+                     << others << " other profiles: /allusers removes it from every profile");
+            return uninstaller::exit_code::kInstalledForOtherProfiles;
+        }
         LOG_ERROR("Not installed");
         return uninstaller::exit_code::kNotInstalled;
     }
-    if (!isRunFromInstallOrUpdateFolder()) {
+    if (!isRunFromInstallOrUpdateFolder(caller)) {
         LOG_ERROR("Not run in install or update folder");
         return uninstaller::exit_code::kNotInstalledCopy;
     }

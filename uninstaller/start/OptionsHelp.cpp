@@ -22,11 +22,13 @@ std::wstring optionsHelpText() {
         L"Options (with / or -, in any case):\n"
         L"  /quiet, /S, /silent (also /qn, /q, /verysilent, --quiet): uninstall without any window\n"
         L"  /?, /help: show this message (with /quiet: write it to the log)\n"
+        L"  /allusers: uninstall for every user profile of the machine (an elevated administrator or\n"
+        L"    SYSTEM; implies /quiet)\n"
         L"  /norestart: accepted; the uninstall never restarts Windows\n\n"
         L"Exit codes of /quiet:\n";
     for (int code : {exit_code::kRemoved, exit_code::kNotInstalled, exit_code::kNotInstalledCopy,
                      exit_code::kAlreadyRunning, exit_code::kItemsLeftBehind, exit_code::kMsiInstallation,
-                     exit_code::kHelpRequested}) {
+                     exit_code::kHelpRequested, exit_code::kNotAllowed, exit_code::kInstalledForOtherProfiles}) {
         text += L"  " + std::to_wstring(code) + L"\t" + toWide(describeExitCode(code)) + L"\n";
     }
     text += L"\nThe log is %TEMP%\\TalvoUninstaller\\current_log.txt.";

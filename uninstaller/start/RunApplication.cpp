@@ -4,11 +4,14 @@
 #include "common/ScopedHandles.h"
 #include "uninstaller/removal/KeptFiles.h"
 #include "uninstaller/start/RefusedRun.h"
+#include "uninstaller/flows/EveryProfileFlow.h"
 #include "uninstaller/flows/QuietUninstallFlow.h"
 #include "uninstaller/flows/UninstallController.h"
 #include "uninstaller/flows/UninstallFlow.h"
 #include "uninstaller/handover/NewerCopyHandOver.h"
 #include "uninstaller/product/InstallationDiscovery.h"
+#include "uninstaller/profiles/CallerIdentity.h"
+#include "uninstaller/profiles/ProfileFactories.h"
 #include "uninstaller/removal/SelfRemoval.h"
 #include "uninstaller/run/ExitCodes.h"
 #include "uninstaller/run/FlowMutex.h"
@@ -45,11 +48,11 @@ bool isAnotherInstanceInItsFlow() {
 // The waiting program's file stayed in place while the copy ran; it goes, with its folder,
 // only when the copy has finished the uninstall, so that a copy that kept the entry keeps the
 // uninstaller the entry names.
-int endHandOver(const uninstaller::ProgramOptions& options, int copyExitCode) {
+int endHandOver(const uninstaller::ProgramOptions& options, const profiles::UserProfile& caller, int copyExitCode) {
     using namespace uninstaller;
     int exitCode = copyExitCode;
-    if (copyExitCode == exit_code::kRemoved && !isExeInstalled() && isInsideProductFolder(getModulePath()) &&
-        !removeOwnFolder({})) {
+    if (copyExitCode == exit_code::kRemoved && !isExeInstalled(caller) &&
+        isInsideProductFolder(caller, getModulePath()) && !removeOwnFolder(caller)) {
         exitCode = exit_code::kItemsLeftBehind;
     }
     return options.quiet ? exitCode : exit_code::kRemoved;
@@ -77,7 +80,19 @@ int runApplication(const std::shared_ptr<uninstaller::UninstallController>& cont
         logOptionsHelp();
         return endRun(options, exit_code::kHelpRequested);
     }
-    const int eligibility = checkEligibility();
+    // Started on purpose by an administrator, from anywhere: never hands over to a copy that a
+    // user can write.
+    if (options.allUsers) {
+        return endRun(options, runEveryProfileFlow(realEveryProfileSystem()));
+    }
+    const profiles::CallerIdentity identity = profiles::readCallerIdentity();
+    // Whose installation this run removes, made once: every step below takes it.
+    const profiles::UserProfile caller = profiles::makeCurrentUserProfile(identity.sid);
+    std::function<int()> countOtherProfiles;
+    if (options.quiet && profiles::mayRemoveForEveryProfile(identity)) {
+        countOtherProfiles = [] { return countOtherProfilesWithInstallation(realEveryProfileSystem()); };
+    }
+    const int eligibility = checkEligibility(caller, countOtherProfiles);
     if (eligibility != exit_code::kRemoved) {
         return endRun(options, eligibility);
     }
@@ -87,17 +102,17 @@ int runApplication(const std::shared_ptr<uninstaller::UninstallController>& cont
     int copyExitCode = exit_code::kRemoved;
     HandOverOptions handOver;
     handOver.waitLimit = options.quiet ? kCopyWaitLimit : kNoCopyWaitLimit;
-    if (handOverToNewerCopy(commandLine, &copyExitCode, handOver) == HandOverResult::Started) {
-        return endHandOver(options, copyExitCode);
+    if (handOverToNewerCopy(commandLine, caller, &copyExitCode, handOver) == HandOverResult::Started) {
+        return endHandOver(options, caller, copyExitCode);
     }
     int exitCode = exit_code::kRemoved;
     if (options.quiet) {
-        exitCode = runQuietUninstallFlow(controller, commandLine);
+        exitCode = runQuietUninstallFlow(controller, commandLine, caller);
     } else {
-        runUninstallFlow(controller, commandLine);
+        runUninstallFlow(controller, commandLine, caller);
     }
     // A program folder that stays is an item left behind like any other.
-    if (controller->selfRemovalRequested && !removeOwnFolder(commandLine)) {
+    if (controller->selfRemovalRequested && !removeOwnFolder(caller)) {
         exitCode = exit_code::kItemsLeftBehind;
     }
     return endRun(options, exitCode);

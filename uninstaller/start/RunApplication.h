@@ -1,7 +1,9 @@
 #pragma once
 
+#include "uninstaller/profiles/UserProfile.h"
 #include "uninstaller/run/CommandLine.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,8 +28,10 @@ CommandLine buildCommandLine(const std::wstring& rawCommandLine);
 // Returns the exit code: a quiet run's result, or 0 for an interactive run.
 int runApplication(const std::shared_ptr<uninstaller::UninstallController>& controller, const CommandLine& commandLine);
 
-// 0 when this copy may run the uninstall; otherwise the exit code that says why not, after
-// an Error line: 1605 when no form of the product is installed, 1612 when one is but this
-// copy runs from none of its install folders nor the update folder.
-int checkEligibility();
-bool isRunFromInstallOrUpdateFolder();
+// 0 when this copy may run the uninstall of the caller's installation; otherwise the exit code
+// that says why not, after an Error line: 1605 when no form of the product is installed, 1612
+// when one is but this copy runs from none of its install folders nor the update folder.
+// With `countOtherProfiles` (a quiet run by an administrator or SYSTEM), nothing installed for
+// the caller while other profiles have the product gives a Warn line and 1604 instead of 1605.
+int checkEligibility(const profiles::UserProfile& caller, const std::function<int()>& countOtherProfiles = {});
+bool isRunFromInstallOrUpdateFolder(const profiles::UserProfile& caller);

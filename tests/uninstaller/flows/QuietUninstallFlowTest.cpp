@@ -47,7 +47,8 @@ protected:
 
     int runFlow() {
         auto controller = std::make_shared<uninstaller::UninstallController>();
-        const int exitCode = uninstaller::runQuietUninstallFlow(controller, CommandLine{});
+        const profiles::UserProfile user = currentUser();
+        const int exitCode = uninstaller::runQuietUninstallFlow(controller, CommandLine{}, user);
         controller->joinWorker();
         ember::drainLogQueue(std::chrono::seconds(10));
         return exitCode;

@@ -4,6 +4,7 @@
 #include "tests/support/TempFolder.h"
 #include "uninstaller/flows/UninstallController.h"
 #include "uninstaller/flows/UninstallThread.h"
+#include "uninstaller/profiles/ProfileFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -131,10 +132,11 @@ TEST(UninstallThread, AWorkerRunReportsProgressThenTheEndToTheDialog) {
     engine_testing::redirectShellFolders(folders);
     engine_testing::ScopedEnvironmentVariable temp(L"TMP", folders.temp);
 
+    const profiles::UserProfile user = profiles::makeCurrentUserProfile(L"");
     auto controller = std::make_shared<uninstaller::UninstallController>();
     auto view = std::make_shared<RecordingView>();
     controller->dialog = view;
-    uninstaller::UninstallThreadParams params{CommandLine{}, controller.get(), controller->weak_from_this()};
+    uninstaller::UninstallThreadParams params{CommandLine{}, controller.get(), controller->weak_from_this(), &user};
     controller->workerThread = std::thread(uninstaller::uninstallThreadMain, params);
     controller->joinWorker();
 
@@ -157,10 +159,11 @@ TEST(UninstallThread, ARunThatLeavesAHeldFileEndsIncompleteAndARunAfterItsReleas
                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held);
 
+    const profiles::UserProfile user = profiles::makeCurrentUserProfile(L"");
     auto controller = std::make_shared<uninstaller::UninstallController>();
     auto view = std::make_shared<RecordingView>();
     controller->dialog = view;
-    controller->startRun(CommandLine{});
+    controller->startRun(CommandLine{}, user);
     controller->joinWorker();
     EXPECT_EQ(view->events(), (std::vector<std::string>{"20", "40", "80", "incomplete"}));
     EXPECT_TRUE(controller->itemsLeftBehind);
@@ -168,7 +171,7 @@ TEST(UninstallThread, ARunThatLeavesAHeldFileEndsIncompleteAndARunAfterItsReleas
 
     held.reset();
     view->clear();
-    controller->startRun(CommandLine{});
+    controller->startRun(CommandLine{}, user);
     controller->joinWorker();
     EXPECT_EQ(view->events(), (std::vector<std::string>{"20", "40", "80", "finished"}));
     EXPECT_FALSE(controller->itemsLeftBehind);

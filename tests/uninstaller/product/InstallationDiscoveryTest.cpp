@@ -2,6 +2,7 @@
 #include "tests/support/RegistryOverride.h"
 #include "tests/support/TempFolder.h"
 #include "uninstaller/product/InstallationDiscovery.h"
+#include "uninstaller/profiles/ProfileFactories.h"
 #include "uninstaller/registry/Registry.h"
 
 #include <gtest/gtest.h>
@@ -27,27 +28,29 @@ const wchar_t* const kSecondMachineUpgradeCode =
 class InstallationDiscovery : public ::testing::Test {
 protected:
     testing_support::RegistryOverride registry;
+    // Its hive root is the redirected HKCU; its folders are read where a test makes it.
+    const profiles::UserProfile user = profiles::makeCurrentUserProfile(L"");
 };
 
 TEST_F(InstallationDiscovery, NothingInstalledOnEmptyRoots) {
-    EXPECT_FALSE(isExeInstalled());
-    EXPECT_FALSE(isUserMsiInstalled());
+    EXPECT_FALSE(isExeInstalled(user));
+    EXPECT_FALSE(isUserMsiInstalled(user));
     EXPECT_FALSE(isMachineMsiInstalled());
-    EXPECT_EQ(getExeInstallFolder(), L"");
-    EXPECT_EQ(getUserMsiInstallFolder(), L"");
+    EXPECT_EQ(getExeInstallFolder(user), L"");
+    EXPECT_EQ(getUserMsiInstallFolder(user), L"");
     EXPECT_EQ(getMachineMsiInstallFolder(), L"");
 }
 
 TEST_F(InstallationDiscovery, ExeEntryKeepsItsTrailingBackslash) {
     setRegistryString(HKEY_CURRENT_USER, kExeEntry, L"InstallLocation", L"C:\\Users\\u\\AppData\\Local\\BrantEmber\\");
-    EXPECT_TRUE(isExeInstalled());
-    EXPECT_EQ(getExeInstallFolder(), L"C:\\Users\\u\\AppData\\Local\\BrantEmber\\");
+    EXPECT_TRUE(isExeInstalled(user));
+    EXPECT_EQ(getExeInstallFolder(user), L"C:\\Users\\u\\AppData\\Local\\BrantEmber\\");
 }
 
 TEST_F(InstallationDiscovery, MsiFoldersLoseOneTrailingBackslash) {
     setRegistryString(HKEY_CURRENT_USER, kProductKey, L"OriginalInstallPath", L"C:\\Program Files\\X\\");
     setRegistryString(HKEY_LOCAL_MACHINE, kProductKey, L"OriginalInstallPath", L"C:\\Program Files\\Y\\\\");
-    EXPECT_EQ(getUserMsiInstallFolder(), L"C:\\Program Files\\X");
+    EXPECT_EQ(getUserMsiInstallFolder(user), L"C:\\Program Files\\X");
     EXPECT_EQ(getMachineMsiInstallFolder(), L"C:\\Program Files\\Y\\");
 }
 
@@ -64,7 +67,7 @@ TEST_F(InstallationDiscovery, The64BitViewWinsOverThe32BitView) {
 
 TEST_F(InstallationDiscovery, EitherUpgradeCodeMarksAnMsiInstallation) {
     createRegistryKey(HKEY_CURRENT_USER, kSecondUserUpgradeCode);
-    EXPECT_TRUE(isUserMsiInstalled());
+    EXPECT_TRUE(isUserMsiInstalled(user));
     EXPECT_FALSE(isMachineMsiInstalled());
 
     createRegistryKey(HKEY_LOCAL_MACHINE, kSecondMachineUpgradeCode);
@@ -73,7 +76,7 @@ TEST_F(InstallationDiscovery, EitherUpgradeCodeMarksAnMsiInstallation) {
 
 TEST_F(InstallationDiscovery, FirstUpgradeCodeAloneIsEnough) {
     createRegistryKey(HKEY_CURRENT_USER, kFirstUserUpgradeCode);
-    EXPECT_TRUE(isUserMsiInstalled());
+    EXPECT_TRUE(isUserMsiInstalled(user));
 }
 
 TEST_F(InstallationDiscovery, UpgradeCodesHaveNo32BitFallback) {
@@ -87,13 +90,13 @@ const wchar_t* const kUserShellFolders = L"Software\\Microsoft\\Windows\\Current
 TEST_F(InstallationDiscovery, UpdateFolderIsBelowLocalAppData) {
     testing_support::TempFolder localAppData;
     setRegistryString(HKEY_CURRENT_USER, kUserShellFolders, L"Local AppData", localAppData.path());
-    EXPECT_EQ(getUpdateFolder(), localAppData.path() + L"\\BrantEmberLauncher");
+    EXPECT_EQ(getUpdateFolder(profiles::makeCurrentUserProfile(L"")), localAppData.path() + L"\\BrantEmberLauncher");
 }
 
 TEST_F(InstallationDiscovery, UpdateFolderWithoutLocalAppDataIsTheBareName) {
     setRegistryString(HKEY_CURRENT_USER, kUserShellFolders, L"Local AppData", L"");
     ASSERT_EQ(getSpecialFolderPath(CSIDL_LOCAL_APPDATA), L"");
-    EXPECT_EQ(getUpdateFolder(), L"\\BrantEmberLauncher");
+    EXPECT_EQ(getUpdateFolder(profiles::makeCurrentUserProfile(L"")), L"\\BrantEmberLauncher");
 }
 
 class RegistryPrimitives : public ::testing::Test {
@@ -124,13 +127,30 @@ TEST_F(RegistryPrimitives, ExpandableTextIsNotExpanded) {
     common::UniqueHkey created(raw);
     const wchar_t stored[] = L"%TEMP%\\x";
     RegSetValueExW(created.get(), L"Expand", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(stored), sizeof(stored));
-    EXPECT_EQ(readRegistryString(HKEY_CURRENT_USER, key, L"Expand"), L"%TEMP%\\x");
+    bool expandable = false;
+    EXPECT_EQ(readRegistryString(HKEY_CURRENT_USER, key, L"Expand", &expandable), L"%TEMP%\\x");
+    EXPECT_TRUE(expandable);
 }
 
 TEST_F(RegistryPrimitives, MissingKeyOrValueReadsEmpty) {
-    EXPECT_EQ(readRegistryString(HKEY_CURRENT_USER, L"Software\\Nowhere", L"X"), L"");
+    EXPECT_FALSE(readRegistryString(HKEY_CURRENT_USER, L"Software\\Nowhere", L"X").has_value());
     createRegistryKey(HKEY_CURRENT_USER, key);
-    EXPECT_EQ(readRegistryString(HKEY_CURRENT_USER, key, L"Missing"), L"");
+    EXPECT_FALSE(readRegistryString(HKEY_CURRENT_USER, key, L"Missing").has_value());
+    setRegistryString(HKEY_CURRENT_USER, key, L"Empty", L"");
+    EXPECT_EQ(readRegistryString(HKEY_CURRENT_USER, key, L"Empty"), L"");
+}
+
+// A number or a list is no folder name: it reads as absent, not as its bytes.
+TEST_F(RegistryPrimitives, AValueOfAnotherTypeReadsAsAbsent) {
+    HKEY raw = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &raw, nullptr);
+    common::UniqueHkey created(raw);
+    const DWORD number = 0x00410041;
+    RegSetValueExW(created.get(), L"Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof(number));
+    const wchar_t list[] = L"first\0second\0";
+    RegSetValueExW(created.get(), L"List", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(list), sizeof(list));
+    EXPECT_FALSE(readRegistryString(HKEY_CURRENT_USER, key, L"Number").has_value());
+    EXPECT_FALSE(readRegistryString(HKEY_CURRENT_USER, key, L"List").has_value());
 }
 
 TEST_F(RegistryPrimitives, DeletesTreesAndValues) {

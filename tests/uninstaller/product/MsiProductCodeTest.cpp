@@ -1,6 +1,7 @@
 #include "common/StringUtils.h"
 #include "tests/support/RegistryOverride.h"
 #include "uninstaller/product/MsiProductCode.h"
+#include "uninstaller/profiles/ProfileFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,12 @@ TEST(MsiGuid, UnpacksWhatWindowsInstallerPacksAndRefusesAnythingElse) {
 class MsiInstallationLookup : public ::testing::Test {
 protected:
     testing_support::RegistryOverride registry;
+    const profiles::UserProfile user = profiles::makeCurrentUserProfile(L"");
 };
 
 TEST_F(MsiInstallationLookup, FindsNothingWithoutAnUpgradeCode) {
     createRegistryKey(HKEY_CURRENT_USER, std::wstring(kUserUpgradeCodes) + L"00000000000000000000000000000000");
-    EXPECT_TRUE(findMsiInstallations().empty());
+    EXPECT_TRUE(findMsiInstallations(user).empty());
 }
 
 TEST_F(MsiInstallationLookup, ReadsTheProductCodesOfBothScopesThroughEitherUpgradeCode) {
@@ -52,7 +54,7 @@ TEST_F(MsiInstallationLookup, ReadsTheProductCodesOfBothScopesThroughEitherUpgra
     setRegistryString(HKEY_LOCAL_MACHINE, std::wstring(kMachineUpgradeCodes) + kSecondUpgradeCode,
                       L"0123456789ABCDEF0123456789ABCDEF", L"");
 
-    const auto installations = findMsiInstallations();
+    const auto installations = findMsiInstallations(user);
     ASSERT_EQ(installations.size(), 2u);
     EXPECT_FALSE(installations[0].perMachine);
     EXPECT_EQ(installations[0].productCodes, std::vector<std::wstring>{kProductCode});
@@ -62,7 +64,7 @@ TEST_F(MsiInstallationLookup, ReadsTheProductCodesOfBothScopesThroughEitherUpgra
 
 TEST_F(MsiInstallationLookup, AnUpgradeCodeWithoutProductCodesStillMarksTheScope) {
     createRegistryKey(HKEY_LOCAL_MACHINE, std::wstring(kMachineUpgradeCodes) + kSecondUpgradeCode);
-    const auto installations = findMsiInstallations();
+    const auto installations = findMsiInstallations(user);
     ASSERT_EQ(installations.size(), 1u);
     EXPECT_TRUE(installations[0].perMachine);
     EXPECT_TRUE(installations[0].productCodes.empty());

@@ -35,10 +35,17 @@ profiles::HiveCalls FakeHives::calls() const {
             return static_cast<LSTATUS>(ERROR_ALREADY_EXISTS);
         }
         setTextValue(users, name, L"LoadedFrom", file);
+        const auto contents = record->contents.find(file);
+        if (contents != record->contents.end()) {
+            contents->second(createKey(users, name).get());
+        }
         return static_cast<LSTATUS>(ERROR_SUCCESS);
     };
     calls.unload = [users, record](const std::wstring& name) {
         record->unloads.push_back(name);
+        if (record->beforeUnload && keyExists(users, name)) {
+            record->beforeUnload(name, createKey(users, name).get());
+        }
         return RegDeleteTreeW(users, name.c_str()) == ERROR_SUCCESS && RegDeleteKeyW(users, name.c_str()) == ERROR_SUCCESS
                    ? static_cast<LSTATUS>(ERROR_SUCCESS)
                    : static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);

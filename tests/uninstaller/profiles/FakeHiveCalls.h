@@ -6,6 +6,7 @@
 
 #include "uninstaller/profiles/HiveLoading.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@ struct FakeHiveRecord {
     std::map<std::wstring, LSTATUS> openFailures;  // by name
     std::vector<std::pair<std::wstring, std::wstring>> loads;  // name, file
     std::vector<std::wstring> unloads;
+    // What a hive file holds: run on the key as soon as the file is "loaded".
+    std::map<std::wstring, std::function<void(HKEY)>> contents;  // by file path
+    // Looks at a loaded key just before it is unloaded (Wine discards changes on unload).
+    std::function<void(const std::wstring& name, HKEY)> beforeUnload;
 };
 
 class FakeHives {

@@ -3,6 +3,7 @@
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/RegistryOverride.h"
 #include "uninstaller/registry/Registry.h"
+#include "uninstaller/profiles/ProfileFactories.h"
 #include "uninstaller/removal/ExeUninstall.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +120,7 @@ TEST_F(RegistryLinks, TheWholeRegistryStepLeavesALinkedCanaryWhole) {
     ASSERT_TRUE(createRegistryLink(HKEY_CURRENT_USER, L"Software\\Brant\\Ember\\Settings\\link", canaryName));
     ASSERT_TRUE(createRegistryLink(HKEY_CURRENT_USER, L"Software\\Classes\\talvoteams", canaryName));
 
-    uninstaller::ExeUninstall().cleanRegistry();
+    uninstaller::ExeUninstall(profiles::makeCurrentUserProfile(L"")).cleanRegistry();
 
     EXPECT_FALSE(keyOrLinkExists(HKEY_CURRENT_USER, L"Software\\Brant\\Ember"));
     EXPECT_FALSE(keyOrLinkExists(HKEY_CURRENT_USER, L"Software\\Classes\\talvoteams"));
@@ -157,7 +158,7 @@ TEST_P(RegistryLinkAboveCases, TheItemIsSkippedAndWarnedAbout) {
                                     L"Reached"));
     registryLinkLines()->clear();
 
-    uninstaller::ExeUninstall().cleanRegistry();
+    uninstaller::ExeUninstall(profiles::makeCurrentUserProfile(L"")).cleanRegistry();
 
     EXPECT_TRUE(canaryIsWhole());
     EXPECT_TRUE(registryValueExists(HKEY_CURRENT_USER, std::wstring(kCanaryKey) + L"\\" + testCase.reachedName,

@@ -46,7 +46,8 @@ public:
 class ExeUninstallTest : public engine_testing::ScratchUserTest {
 protected:
     std::vector<std::wstring> runUninstall() {
-        auto procedure = std::make_shared<uninstaller::ExeUninstall>();
+        const profiles::UserProfile user = currentUser();
+        auto procedure = std::make_shared<uninstaller::ExeUninstall>(user);
         auto observer = std::make_shared<RecordingCallback>();
         procedure->addObserver(observer);
         procedure->uninstall(uninstaller::UninstallThreadParams{});
@@ -115,7 +116,7 @@ TEST_P(ClientSettingsKeyTest, IsDeletedOnlyWithoutAMachineWideMsiInstallation) {
     if (GetParam().machineMsiInstalled) {
         createRegistryKey(HKEY_LOCAL_MACHINE, kMachineUpgradeCode);
     }
-    uninstaller::ExeUninstall().cleanRegistry();
+    uninstaller::ExeUninstall(currentUser()).cleanRegistry();
     EXPECT_EQ(registryKeyExists(HKEY_CURRENT_USER, kClientSettingsKey), GetParam().settingsKeyKept);
     EXPECT_EQ(registryKeyExists(HKEY_LOCAL_MACHINE, kMachineUpgradeCode), GetParam().machineMsiInstalled);
 }
@@ -136,7 +137,7 @@ TEST_P(MsiProductKeyTest, IsKeptWhileAPerUserMsiInstallationIsRegistered) {
     if (GetParam().userMsiInstalled) {
         createRegistryKey(HKEY_CURRENT_USER, kUserUpgradeCode);
     }
-    uninstaller::ExeUninstall().cleanRegistry();
+    uninstaller::ExeUninstall(currentUser()).cleanRegistry();
     EXPECT_EQ(registryKeyExists(HKEY_CURRENT_USER, kNativeClientKey), GetParam().productKeyKept);
     EXPECT_EQ(registryKeyExists(HKEY_CURRENT_USER, kUserUpgradeCode), GetParam().userMsiInstalled);
 }
@@ -189,7 +190,8 @@ TEST_F(ExeUninstallTest, StepsWhoseFolderCannotBeNamedAreSkipped) {
     GetCurrentDirectoryW(MAX_PATH, previousFolder.data());
     SetCurrentDirectoryW(root.path().c_str());
 
-    uninstaller::ExeUninstall procedure;
+    const profiles::UserProfile user = currentUser();
+    uninstaller::ExeUninstall procedure(user);
     procedure.removeAppDataFolders();
     procedure.removeShortcuts();
 

@@ -4,6 +4,7 @@
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/UnixLinks.h"
+#include "uninstaller/profiles/ProfileFactories.h"
 #include "uninstaller/removal/ExeUninstall.h"
 #include "uninstaller/removal/FolderDeletion.h"
 
@@ -208,7 +209,8 @@ TEST(FolderLinks, LinksAreNeverFollowed) {
     engine_testing::redirectShellFolders(localAppData, rootPath + L"\\Desktop", rootPath + L"\\Programs");
     engine_testing::ScopedEnvironmentVariable tempVariable(L"TMP", rootPath + L"\\Temp\\");
 
-    uninstaller::ExeUninstall procedure;
+    const profiles::UserProfile user = profiles::makeCurrentUserProfile(L"");
+    uninstaller::ExeUninstall procedure(user);
     procedure.removeAppDataFolders();
     procedure.removeShortcuts();
 

@@ -5,6 +5,7 @@
 #include "tests/support/TempFolder.h"
 #include "uninstaller/product/ProductFolders.h"
 #include "uninstaller/product/ProductItems.h"
+#include "uninstaller/profiles/ProfileFactories.h"
 #include "uninstaller/removal/ExeUninstall.h"
 #include "uninstaller/removal/ProcessTermination.h"
 
@@ -62,7 +63,7 @@ const std::vector<std::wstring> kNoFolders;
 
 TEST(StopProcesses, WithNoneRunningEachNameIsLookedUpOnceAndNothingSleeps) {
     CallLog log;
-    uninstaller::ExeUninstall(recordingCalls(log, 0)).stopProcesses();
+    uninstaller::ExeUninstall(profiles::makeCurrentUserProfile(L""), recordingCalls(log, 0)).stopProcesses();
     EXPECT_EQ(log.searchedNames, (std::vector<std::wstring>{L"BrantCollabHost.exe", L"Talvo.exe"}));
     EXPECT_TRUE(log.ended.empty());
     EXPECT_TRUE(log.sleeps.empty());
@@ -171,7 +172,7 @@ TEST_F(StopRealProcesses, TheClientProcessesEndAndATalvoExeFromElsewhereSurvives
     }
     ASSERT_TRUE(engine_testing::waitUntil([] { return findProcessIdsByName(L"Talvo.exe").size() >= 4; }, 20000));
 
-    uninstaller::ExeUninstall().stopProcesses();
+    uninstaller::ExeUninstall(currentUser()).stopProcesses();
 
     for (size_t index = 0; index < planted.size(); ++index) {
         if (planted[index].expectedToEnd) {

@@ -73,19 +73,19 @@ TEST_F(ProductRemnants, NamesEveryKeyValueFileAndEmptiedFolderThatIsStillThere) 
     expected.push_back(local(L"BrantTalvoLauncher"));
     expected.push_back(desktop + L"\\Talvo.lnk");
     expected.push_back(folders.programs + L"\\Talvo\\Talvo.lnk");
-    EXPECT_EQ(findRemainingProductItems(local(L"BrantEmber\\TalvoUninstaller.exe")), expected);
+    EXPECT_EQ(findRemainingProductItems(currentUser(), local(L"BrantEmber\\TalvoUninstaller.exe")), expected);
 }
 
 TEST_F(ProductRemnants, TheOwnFileAndTheFoldersOnItsWayAreLeftToSelfRemoval) {
     const std::wstring own = local(L"BrantEmberLauncher\\nested\\TalvoUninstaller.exe");
     writeTextFile(own, "program");
     setRegistryString(HKEY_CURRENT_USER, kRunKey, L"OtherProgram", L"C:\\other.exe");
-    EXPECT_EQ(findRemainingProductItems(own), std::vector<std::wstring>{});
+    EXPECT_EQ(findRemainingProductItems(currentUser(), own), std::vector<std::wstring>{});
 
     // Whatever else is there still counts, beside the own file and below its folders.
     writeTextFile(local(L"BrantEmberLauncher\\nested\\locked.dat"), "x");
     createFolders(local(L"BrantEmberLauncher\\cache"));
-    EXPECT_EQ(findRemainingProductItems(own),
+    EXPECT_EQ(findRemainingProductItems(currentUser(), own),
               (std::vector<std::wstring>{local(L"BrantEmberLauncher\\cache"),
                                          local(L"BrantEmberLauncher\\nested\\locked.dat")}));
 }
@@ -94,13 +94,15 @@ TEST_F(ProductRemnants, KeepsTheClientSettingsOutWhileAMachineWideInstallationUs
     createRegistryKey(HKEY_CURRENT_USER, kClientSettingsKey);
     createRegistryKey(HKEY_LOCAL_MACHINE,
                       L"SOFTWARE\\Classes\\Installer\\UpgradeCodes\\6D8F0A2C4E6B8D0F1A3C5E7B9D1F3A5C");
-    EXPECT_EQ(findRemainingProductItems(local(L"BrantEmber\\TalvoUninstaller.exe")), std::vector<std::wstring>{});
+    EXPECT_EQ(findRemainingProductItems(currentUser(), local(L"BrantEmber\\TalvoUninstaller.exe")),
+              std::vector<std::wstring>{});
 }
 
 TEST_F(ProductRemnants, KeepsTheMsiProductKeyOutWhileAPerUserInstallationUsesIt) {
     createRegistryKey(HKEY_CURRENT_USER, L"SOFTWARE\\Brant Ember Native");
     createRegistryKey(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Installer\\UpgradeCodes\\3A5C7E9B1D2F4A6C8E0B2D4F6A8C0E1B");
-    EXPECT_EQ(findRemainingProductItems(local(L"BrantEmber\\TalvoUninstaller.exe")), std::vector<std::wstring>{});
+    EXPECT_EQ(findRemainingProductItems(currentUser(), local(L"BrantEmber\\TalvoUninstaller.exe")),
+              std::vector<std::wstring>{});
 }
 
 // A client that still runs from a product folder is left behind like a file; one of that name
@@ -117,7 +119,8 @@ TEST_F(ProductRemnants, AClientStillRunningFromAProductFolderCounts) {
         ASSERT_TRUE(children.back().process);
     }
 
-    const std::vector<std::wstring> items = findRemainingProductItems(local(L"BrantEmber\\TalvoUninstaller.exe"));
+    const std::vector<std::wstring> items =
+        findRemainingProductItems(currentUser(), local(L"BrantEmber\\TalvoUninstaller.exe"));
 
     for (const auto& child : children) {
         TerminateProcess(child.process.get(), 0);

@@ -4,6 +4,7 @@
 #include "tests/support/RegistryOverride.h"
 #include "uninstaller/flows/UninstallController.h"
 #include "uninstaller/flows/UninstallFlow.h"
+#include "uninstaller/profiles/ProfileFactories.h"
 #include "uninstaller/registry/Registry.h"
 #include "uninstaller/run/FlowMutex.h"
 
@@ -70,7 +71,7 @@ TEST(FlowMutex, TheFlowEndsAtOnceWhenAnotherInstanceIsInsideIt) {
     ASSERT_TRUE(otherInstance);
     auto controller = std::make_shared<uninstaller::UninstallController>();
 
-    runUninstallFlow(controller, CommandLine{});
+    runUninstallFlow(controller, CommandLine{}, profiles::makeCurrentUserProfile(L""));
 
     EXPECT_EQ(windowsOfThisThread(), 0);
     EXPECT_FALSE(controller->workerThread.joinable());
@@ -91,7 +92,7 @@ TEST(FlowMutex, TheFlowShowsNothingWhenNothingIsInstalledAnyMoreUnderTheMutex) {
     ember::addLogger(logger, "");
     auto controller = std::make_shared<uninstaller::UninstallController>();
 
-    runUninstallFlow(controller, CommandLine{});
+    runUninstallFlow(controller, CommandLine{}, profiles::makeCurrentUserProfile(L""));
 
     EXPECT_EQ(windowsOfThisThread(), 0);
     EXPECT_FALSE(controller->workerThread.joinable());

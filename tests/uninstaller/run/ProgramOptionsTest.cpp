@@ -19,6 +19,7 @@ struct OptionsCase {
     bool quiet;
     bool showHelp;
     std::vector<std::wstring> ignored;
+    bool allUsers = false;
 };
 
 void PrintTo(const OptionsCase& optionsCase, std::ostream* stream) { *stream << optionsCase.name; }
@@ -31,6 +32,7 @@ TEST_P(ProgramOptionsParsing, RecognisesOnlyTheKnownOptionsAndKeepsTheRest) {
     EXPECT_EQ(options.quiet, testCase.quiet);
     EXPECT_EQ(options.showHelp, testCase.showHelp);
     EXPECT_EQ(options.ignoredArguments, testCase.ignored);
+    EXPECT_EQ(options.allUsers, testCase.allUsers);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"quiet with norestart and help", {L"/qn", L"/norestart", L"/?"}, true, true, {}},
         OptionsCase{"near misses stay unknown", {L"/qb", L"/quiet2", L"--qn-", L"/norestarts"}, false, false,
                     {L"/qb", L"/quiet2", L"--qn-", L"/norestarts"}},
-        OptionsCase{"no prefix is no option", {L"S", L"?"}, false, false, {L"S", L"?"}}),
+        OptionsCase{"no prefix is no option", {L"S", L"?"}, false, false, {L"S", L"?"}},
+        OptionsCase{"allusers implies quiet", {L"/AllUsers"}, true, false, {}, true},
+        OptionsCase{"allusers with a dash and help", {L"-allusers", L"/?"}, true, true, {}, true},
+        OptionsCase{"allusers near misses stay unknown", {L"/alluser", L"allusers", L"/all"}, false, false,
+                    {L"/alluser", L"allusers", L"/all"}}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) {
         std::string name;
         for (const char* c = info.param.name; *c != '\0'; ++c) {
@@ -71,7 +77,7 @@ TEST(ExitCodes, AQuietRunEndsWithItsCodeAndAnInteractiveOneWithZero) {
     ProgramOptions quiet;
     quiet.quiet = true;
     const ProgramOptions interactive;
-    for (int code : {0, 1603, 1605, 1612, 1618, 1638, 1639, 4242}) {
+    for (int code : {0, 5, 1603, 1604, 1605, 1612, 1618, 1638, 1639, 4242}) {
         EXPECT_EQ(uninstaller::endRun(quiet, code), code);
         EXPECT_EQ(uninstaller::endRun(interactive, code), 0);
     }
@@ -83,7 +89,9 @@ TEST(OptionsHelp, NamesEveryOptionAndEveryExitCode) {
          {"/quiet", "/S", "/silent", "/qn", "/q,", "/verysilent", "--quiet", "/norestart", "/?", "/help",
           "0\tremoved", "1605\tnothing installed\n", "1612\tinstalled, but this copy is not run from an install",
           "1618\tanother uninstall is running", "1603\tthe uninstall ran but left",
-          "1638\tan MSI installation is present", "1639\tthe options were listed"}) {
+          "1638\tan MSI installation is present", "1639\tthe options were listed", "/allusers",
+          "5\t/allusers needs an elevated administrator or SYSTEM",
+          "1604\tnot installed for this user but for other"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
 }
