@@ -112,15 +112,27 @@ protected:
         return RECT{left, logical.top, left + (logical.right - logical.left), logical.bottom};
     }
 
-    // A control's rendering at its place; bitmaps keep their orientation.
+    // The part of a control's rendering that lies in the repainted area, pixel for pixel at its
+    // place (a clip alone still has the whole rendering gone through); bitmaps keep their
+    // orientation.
     template <typename Control>
     void drawControl(Gdiplus::Graphics& graphics, const Control& control, const RECT& client) {
-        if (control.bitmap && control.width > 0 && control.height > 0) {
-            const RECT place = onScreen(
-                RECT{control.x, control.y, control.x + control.width, control.y + control.height}, client);
-            graphics.DrawImage(control.bitmap.get(), static_cast<INT>(place.left), static_cast<INT>(place.top),
-                               static_cast<INT>(control.width), static_cast<INT>(control.height));
+        if (!control.bitmap || control.width <= 0 || control.height <= 0) {
+            return;
         }
+        const RECT place =
+            onScreen(RECT{control.x, control.y, control.x + control.width, control.y + control.height}, client);
+        RECT shown{};
+        if (!IntersectRect(&shown, &place, &repainting)) {
+            return;
+        }
+        const Gdiplus::InterpolationMode previous = graphics.GetInterpolationMode();
+        graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+        graphics.DrawImage(control.bitmap.get(),
+                           Gdiplus::Rect(shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top),
+                           shown.left - place.left, shown.top - place.top, shown.right - shown.left,
+                           shown.bottom - shown.top, Gdiplus::UnitPixel);
+        graphics.SetInterpolationMode(previous);
     }
 
     void drawImageAt(Gdiplus::Graphics& graphics, Gdiplus::Image* image, const RECT& logical, const RECT& client) {
