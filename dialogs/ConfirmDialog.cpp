@@ -76,14 +76,19 @@ void ConfirmDialog::build(int dpi) {
     createButtons(dpi);
     widenForLongCaptions();
     focusCycle.replaceTargets({actionButton->hwnd(), cancelButton->hwnd()});
+    if (accessibilityIsReady()) {
+        annotate();
+    }
+    followSystemLook();
+}
 
+void ConfirmDialog::annotate() {
     screenReader = std::make_unique<ScreenReaderHelper>();
     // The role says "button"; how to activate it is the default action, not part of the name.
     for (const HWND button : {actionButton->hwnd(), cancelButton->hwnd()}) {
         screenReader->describeButton(button, localText("ControlTypeButton"), localText("ButtonAccDescription"));
     }
     screenReader->setLocalizedControlType(hwnd(), L"");
-    followSystemLook();
 }
 
 void ConfirmDialog::applyDpi(int dpi) {

@@ -8,8 +8,14 @@
 //   void closeFromCaption();  // the caption strip's close part was clicked
 //   void applyLook();         // give the controls the colours of `look`
 //   void applyDpi(int dpi);   // lay everything out again at a new DPI
+//   void annotate();          // tell screen readers what its controls are
 // and calls followSystemLook() once its controls exist. Its WM_KEYUP handler acts only on a
 // release for which keyReleaseActs() is true.
+//
+// What only screen readers need (COM, the accessibility DLL and the annotations) is made right
+// after the first paint, so that it does not hold the window back. The focus is still placed
+// when the dialog starts: placing it once the annotations exist would have the focused control
+// read twice.
 
 #include "dialogs/BackBuffer.h"
 #include "dialogs/CaptionBar.h"
@@ -27,6 +33,9 @@
 #include <gdiplus.h>
 
 #include <memory>
+
+// Posted by the first paint: the dialog prepares what screen readers need.
+constexpr UINT WM_DIALOG_PREPARE_ACCESSIBILITY = WM_APP + 1;
 
 template <typename Derived>
 class DialogFrame {
@@ -52,6 +61,7 @@ public:
             {WM_GETDLGCODE, &DialogFrame::onGetDialogCode},
             {WM_KEYDOWN, &DialogFrame::onKeyDown},
             {WM_KILLFOCUS, &DialogFrame::onKillFocus},
+            {WM_DIALOG_PREPARE_ACCESSIBILITY, &DialogFrame::onPrepareAccessibility},
         };
         return windowing::MessageMap<DialogFrame>(entries);
     }
@@ -84,6 +94,9 @@ protected:
                           rightToLeft ? (style | WS_EX_LAYOUTRTL) : (style & ~static_cast<LONG_PTR>(WS_EX_LAYOUTRTL)));
     }
     bool isRightToLeft() { return isMirrored(window()); }
+
+    // Whether the annotations exist; a rebuild (a change of scale) annotates its controls only then.
+    bool accessibilityIsReady() const { return accessibilityReady; }
 
     // Whether the keyboard focus is on one of the dialog's controls; false while the dialog is
     // not the active window.
@@ -189,6 +202,18 @@ private:
             backBuffer.present(dc, dirty);
         }
         EndPaint(window(), &paint);
+        if (!accessibilityRequested) {
+            accessibilityRequested = true;
+            PostMessageW(window(), WM_DIALOG_PREPARE_ACCESSIBILITY, 0, 0);
+        }
+        return 0;
+    }
+
+    LRESULT onPrepareAccessibility(UINT, WPARAM, LPARAM, bool&) {
+        if (!accessibilityReady) {
+            accessibilityReady = true;
+            self().annotate();
+        }
         return 0;
     }
 
@@ -343,4 +368,6 @@ private:
     HeldKeys heldKeys;  // pressed while the dialog itself had the focus
     RECT repainting{};
     int currentDpi = 0;  // 0 until the window moves to another scale
+    bool accessibilityRequested = false;
+    bool accessibilityReady = false;
 };

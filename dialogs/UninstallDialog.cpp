@@ -69,7 +69,6 @@ LRESULT UninstallDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     centerWindow(hwnd());
     setAccessibleName(hwnd(), titleText);
 
-    annotate();
     setAccessibleNames();
     focusCycle.focusCurrent();
     followSystemLook();

@@ -134,7 +134,9 @@ void UninstallDialog::applyDpi(int dpi) {
         placeIncompleteTexts();
     }
     showControlsOfStage();
-    annotate();
+    if (accessibilityIsReady()) {
+        annotate();
+    }
     if (focused) {
         focusCycle.focusCurrent();
     }

@@ -25,7 +25,9 @@ void UninstallDialog::showProgress(int percent) {
     percentLabel->setText(percentText(percent), {});
     // One announcement per step: a refused or repeated value tells the user nothing new.
     if (progressBar->getValue() != previous && stage == Stage::Running) {
-        screenReader->setValue(progressBar->hwnd(), percentText(progressBar->getValue()));
+        if (screenReader) {
+            screenReader->setValue(progressBar->hwnd(), percentText(progressBar->getValue()));
+        }
         announceLiveRegion(progressBar->hwnd(), progressAnnouncement());
     }
 }
@@ -76,7 +78,9 @@ void UninstallDialog::tryAgain() {
     backdrop.invalidate();
     progressBar->setValue(0);
     percentLabel->setText(percentText(0), {});
-    screenReader->setValue(progressBar->hwnd(), percentText(0));
+    if (screenReader) {
+        screenReader->setValue(progressBar->hwnd(), percentText(0));
+    }
     setAccessibleNames();
     announceLiveRegion(statusLabel->hwnd(), statusLabel->getText());
     focusStageTarget(progressBar->hwnd());
