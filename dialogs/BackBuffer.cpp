@@ -2,6 +2,8 @@
 
 #include "webinstaller/Drawing.h"
 
+#include <cstdlib>
+
 Gdiplus::Bitmap& BackBuffer::forClient(const RECT& client) {
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
@@ -12,21 +14,43 @@ Gdiplus::Bitmap& BackBuffer::forClient(const RECT& client) {
 }
 
 void BackBuffer::present(HDC dc, const RECT& area) const {
-    if (!bitmap) {
+    const RECT bounds{0, 0, bitmap ? static_cast<LONG>(bitmap->GetWidth()) : 0,
+                      bitmap ? static_cast<LONG>(bitmap->GetHeight()) : 0};
+    RECT copied{};
+    if (!IntersectRect(&copied, &area, &bounds)) {
         return;
     }
+    const int width = copied.right - copied.left;
+    const int height = copied.bottom - copied.top;
+    // The pixels go to the window as they are: the picture is opaque, and a plain copy spares
+    // the blending that drawing an image with alpha would do, which reads the window back.
+    Gdiplus::Rect region(copied.left, copied.top, width, height);
+    Gdiplus::BitmapData pixels{};
+    if (bitmap->LockBits(&region, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &pixels) != Gdiplus::Ok) {
+        return;
+    }
+    // Rows may run upwards in memory; a bottom-up DIB then starts at the last row.
+    const bool topDown = pixels.Stride > 0;
+    const BYTE* firstRow = static_cast<const BYTE*>(pixels.Scan0);
+    const BYTE* start = topDown ? firstRow : firstRow + static_cast<ptrdiff_t>(height - 1) * pixels.Stride;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = std::abs(pixels.Stride) / 4;
+    info.bmiHeader.biHeight = topDown ? -height : height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
     // The picture is composed as the user sees it, mirrored or not: it is copied unmirrored.
     const DWORD layout = GetLayout(dc);
-    if (layout != GDI_ERROR && (layout & LAYOUT_RTL) != 0) {
+    const bool mirrored = layout != GDI_ERROR && (layout & LAYOUT_RTL) != 0;
+    if (mirrored) {
         SetLayout(dc, 0);
     }
-    {
-        Gdiplus::Graphics screen(dc);
-        // An explicit size keeps GDI+ from scaling the picture by the ratio of resolutions.
-        const Gdiplus::Rect target(area.left, area.top, area.right - area.left, area.bottom - area.top);
-        screen.DrawImage(bitmap.get(), target, target.X, target.Y, target.Width, target.Height, Gdiplus::UnitPixel);
-    }
-    if (layout != GDI_ERROR && (layout & LAYOUT_RTL) != 0) {
+    SetDIBitsToDevice(dc, copied.left, copied.top, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                      static_cast<UINT>(height), start, &info, DIB_RGB_COLORS);
+    if (mirrored) {
         SetLayout(dc, layout);
     }
+    bitmap->UnlockBits(&pixels);
 }

@@ -1,6 +1,7 @@
 #include "dialogs/ConfirmDialog.h"
 
 #include "common/StringUtils.h"
+#include "dialogs/DialogTexts.h"
 #include "dialogs/WindowPlacement.h"
 #include "localization/LocalizationEngine.h"
 #include "webinstaller/AccessibleName.h"
@@ -11,8 +12,6 @@
 #include <tuple>
 
 namespace {
-
-std::wstring text(const char* key) { return LocalizationEngine::instance().getString(key); }
 
 // An accessible name: the parts a screen reader reads, comma separated.
 std::wstring accessibleName(const std::vector<std::wstring>& parts) { return joinStrings(parts, L","); }
@@ -57,7 +56,7 @@ LRESULT ConfirmDialog::onInitDialog(UINT, WPARAM, LPARAM, bool&) {
     centerWindow(hwnd());
     focusCycle.focusCurrent();
     // Taskbar and screen readers read the window text; the caption bar paints the title itself.
-    setAccessibleName(hwnd(), text("UninstallConfirmTitle"));
+    setAccessibleName(hwnd(), localText("UninstallConfirmTitle"));
     return 0;
 }
 
@@ -72,18 +71,24 @@ void ConfirmDialog::build(int dpi) {
     fontSizes = makeFontSizes(dpi);
 
     captionBar = std::make_unique<CaptionBar>(hwnd(), dpi, 32, fontSizes.extraSmall, false, false);
-    captionBar->setTitle(text("UninstallConfirmTitle"));
+    captionBar->setTitle(localText("UninstallConfirmTitle"));
     createLabels(dpi);
     createButtons(dpi);
     widenForLongCaptions();
     focusCycle.replaceTargets({actionButton->hwnd(), cancelButton->hwnd()});
+    if (accessibilityIsReady()) {
+        annotate();
+    }
+    followSystemLook();
+}
 
+void ConfirmDialog::annotate() {
     screenReader = std::make_unique<ScreenReaderHelper>();
     // The role says "button"; how to activate it is the default action, not part of the name.
-    screenReader->describeButton(actionButton->hwnd(), text("ControlTypeButton"), text("ButtonAccDescription"));
-    screenReader->describeButton(cancelButton->hwnd(), text("ControlTypeButton"), text("ButtonAccDescription"));
+    for (const HWND button : {actionButton->hwnd(), cancelButton->hwnd()}) {
+        screenReader->describeButton(button, localText("ControlTypeButton"), localText("ButtonAccDescription"));
+    }
     screenReader->setLocalizedControlType(hwnd(), L"");
-    followSystemLook();
 }
 
 void ConfirmDialog::applyDpi(int dpi) {
@@ -159,7 +164,7 @@ void ConfirmDialog::applyLook() {
 void ConfirmDialog::createLabels(int dpi) {
     titleRect = LabelPlacement{DpiUtils::scale(titleRect.left, dpi), DpiUtils::scale(titleRect.top, dpi),
                                DpiUtils::scale(titleRect.right, dpi)};
-    titleLabel = std::make_shared<webinstaller::Label>(hwnd(), text("UninstallConfirmLabel"), fontSizes.medium,
+    titleLabel = std::make_shared<webinstaller::Label>(hwnd(), localText("UninstallConfirmLabel"), fontSizes.medium,
                                                        titleRect.left, titleRect.top, titleRect.right - titleRect.left,
                                                        PrimaryColors.labelText, dpi, true);
 
@@ -175,7 +180,7 @@ void ConfirmDialog::createButtons(int dpi) {
     buttonMargins = Margins{DpiUtils::scale(buttonMargins.right, dpi), DpiUtils::scale(buttonMargins.bottom, dpi)};
     buttonGap = DpiUtils::scale(buttonGap, dpi);
 
-    cancelButton = std::make_shared<webinstaller::Button>(hwnd(), text("CancelButtonText"), fontSizes.medium,
+    cancelButton = std::make_shared<webinstaller::Button>(hwnd(), localText("CancelButtonText"), fontSizes.medium,
                                                           SecondaryColors, buttonSize.cx, buttonSize.cy, dpi, false);
     cancelButton->marginRight = buttonMargins.right;
     cancelButton->marginBottom = buttonMargins.bottom;
@@ -184,7 +189,7 @@ void ConfirmDialog::createButtons(int dpi) {
     cancelButton->autoWidth = true;
     cancelButton->drawBorder = true;
     ShowWindow(cancelButton->hwnd(), SW_SHOW);
-    setAccessibleName(cancelButton->hwnd(), text("CancelButtonText"));
+    setAccessibleName(cancelButton->hwnd(), localText("CancelButtonText"));
 
     actionButton = std::make_shared<webinstaller::Button>(hwnd(), actionText, fontSizes.medium, PrimaryColors,
                                                           buttonSize.cx, buttonSize.cy, dpi, false);
@@ -196,7 +201,7 @@ void ConfirmDialog::createButtons(int dpi) {
     actionButton->drawBorder = false;
     ShowWindow(actionButton->hwnd(), SW_SHOW);
     // The first focus lands here, so its name reads the whole dialog.
-    setAccessibleName(actionButton->hwnd(), accessibleName({text("UninstallConfirmLabel"), content, actionText}));
+    setAccessibleName(actionButton->hwnd(), accessibleName({localText("UninstallConfirmLabel"), content, actionText}));
 
     cancelButton->setCallbacks([this] { EndDialog(IDCANCEL); },
                                [this](int newWidth) {

@@ -57,6 +57,7 @@ private:
     LRESULT onClose(UINT, WPARAM, LPARAM, bool&);
 
     void build(int dpi);
+    void annotate();
     void createLabels(int dpi);
     void createButtons(int dpi);
     void widenForLongCaptions();

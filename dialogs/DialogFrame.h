@@ -8,8 +8,14 @@
 //   void closeFromCaption();  // the caption strip's close part was clicked
 //   void applyLook();         // give the controls the colours of `look`
 //   void applyDpi(int dpi);   // lay everything out again at a new DPI
+//   void annotate();          // tell screen readers what its controls are
 // and calls followSystemLook() once its controls exist. Its WM_KEYUP handler acts only on a
 // release for which keyReleaseActs() is true.
+//
+// What only screen readers need (COM, the accessibility DLL and the annotations) is made right
+// after the first paint, so that it does not hold the window back. The focus is still placed
+// when the dialog starts: placing it once the annotations exist would have the focused control
+// read twice.
 
 #include "dialogs/BackBuffer.h"
 #include "dialogs/CaptionBar.h"
@@ -27,6 +33,9 @@
 #include <gdiplus.h>
 
 #include <memory>
+
+// Posted by the first paint: the dialog prepares what screen readers need.
+constexpr UINT WM_DIALOG_PREPARE_ACCESSIBILITY = WM_APP + 1;
 
 template <typename Derived>
 class DialogFrame {
@@ -52,6 +61,7 @@ public:
             {WM_GETDLGCODE, &DialogFrame::onGetDialogCode},
             {WM_KEYDOWN, &DialogFrame::onKeyDown},
             {WM_KILLFOCUS, &DialogFrame::onKillFocus},
+            {WM_DIALOG_PREPARE_ACCESSIBILITY, &DialogFrame::onPrepareAccessibility},
         };
         return windowing::MessageMap<DialogFrame>(entries);
     }
@@ -85,6 +95,9 @@ protected:
     }
     bool isRightToLeft() { return isMirrored(window()); }
 
+    // Whether the annotations exist; a rebuild (a change of scale) annotates its controls only then.
+    bool accessibilityIsReady() const { return accessibilityReady; }
+
     // Whether the keyboard focus is on one of the dialog's controls; false while the dialog is
     // not the active window.
     bool focusIsInside() {
@@ -112,15 +125,27 @@ protected:
         return RECT{left, logical.top, left + (logical.right - logical.left), logical.bottom};
     }
 
-    // A control's rendering at its place; bitmaps keep their orientation.
+    // The part of a control's rendering that lies in the repainted area, pixel for pixel at its
+    // place (a clip alone still has the whole rendering gone through); bitmaps keep their
+    // orientation.
     template <typename Control>
     void drawControl(Gdiplus::Graphics& graphics, const Control& control, const RECT& client) {
-        if (control.bitmap && control.width > 0 && control.height > 0) {
-            const RECT place = onScreen(
-                RECT{control.x, control.y, control.x + control.width, control.y + control.height}, client);
-            graphics.DrawImage(control.bitmap.get(), static_cast<INT>(place.left), static_cast<INT>(place.top),
-                               static_cast<INT>(control.width), static_cast<INT>(control.height));
+        if (!control.bitmap || control.width <= 0 || control.height <= 0) {
+            return;
         }
+        const RECT place =
+            onScreen(RECT{control.x, control.y, control.x + control.width, control.y + control.height}, client);
+        RECT shown{};
+        if (!IntersectRect(&shown, &place, &repainting)) {
+            return;
+        }
+        const Gdiplus::InterpolationMode previous = graphics.GetInterpolationMode();
+        graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+        graphics.DrawImage(control.bitmap.get(),
+                           Gdiplus::Rect(shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top),
+                           shown.left - place.left, shown.top - place.top, shown.right - shown.left,
+                           shown.bottom - shown.top, Gdiplus::UnitPixel);
+        graphics.SetInterpolationMode(previous);
     }
 
     void drawImageAt(Gdiplus::Graphics& graphics, Gdiplus::Image* image, const RECT& logical, const RECT& client) {
@@ -177,6 +202,18 @@ private:
             backBuffer.present(dc, dirty);
         }
         EndPaint(window(), &paint);
+        if (!accessibilityRequested) {
+            accessibilityRequested = true;
+            PostMessageW(window(), WM_DIALOG_PREPARE_ACCESSIBILITY, 0, 0);
+        }
+        return 0;
+    }
+
+    LRESULT onPrepareAccessibility(UINT, WPARAM, LPARAM, bool&) {
+        if (!accessibilityReady) {
+            accessibilityReady = true;
+            self().annotate();
+        }
         return 0;
     }
 
@@ -331,4 +368,6 @@ private:
     HeldKeys heldKeys;  // pressed while the dialog itself had the focus
     RECT repainting{};
     int currentDpi = 0;  // 0 until the window moves to another scale
+    bool accessibilityRequested = false;
+    bool accessibilityReady = false;
 };

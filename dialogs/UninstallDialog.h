@@ -8,10 +8,11 @@
 
 #include "dialogs/DialogFrame.h"
 #include "dialogs/NotificationPort.h"
+#include "dialogs/UninstallBackdrop.h"
+#include "dialogs/UninstallLayout.h"
 #include "resources/ResourceIds.h"
 #include "dialogs/UninstallProgressView.h"
 #include "webinstaller/Button.h"
-#include "webinstaller/FontSizes.h"
 #include "webinstaller/Label.h"
 #include "webinstaller/ProgressBar.h"
 #include "webinstaller/ScreenReaderHelper.h"
@@ -54,16 +55,11 @@ public:
     HWND closeButtonWindow() const;
 
 private:
-    struct LabelPlacement {
-        int left;
-        int top;
-        int right;
-    };
-
     enum class Stage { Running, Finished, Incomplete };
 
     friend class DialogFrame<UninstallDialog>;
 
+    // The window and the run's reports (UninstallDialog.cpp).
     LRESULT onInitDialog(UINT, WPARAM, LPARAM, bool&);
     LRESULT onDestroy(UINT, WPARAM, LPARAM, bool&);
     LRESULT onKeyUp(UINT, WPARAM key, LPARAM lParam, bool&);
@@ -71,16 +67,23 @@ private:
     LRESULT onProgressMessage(UINT, WPARAM percent, LPARAM, bool&);
     LRESULT onFinishedMessage(UINT, WPARAM, LPARAM, bool&);
     LRESULT onIncompleteMessage(UINT, WPARAM, LPARAM, bool&);
+    bool isFinished() const;
+    // The progress dialog paints no caption strip.
+    void closeFromCaption() {}
 
+    // The controls, made for one DPI (UninstallDialogControls.cpp).
     void layOut(int dpi);
     void createControls(int dpi);
     void createIncompleteControls(int dpi);
-    void annotate();
     void destroyControls();
     void applyDpi(int dpi);
-    void createArtwork();
-    void setAccessibleNames();
-    void setCloseButtonName();
+    void applyLook();
+
+    // What is painted (UninstallDialogPaint.cpp).
+    void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
+    void drawBarFocusMark(Gdiplus::Graphics& graphics, const RECT& client);
+
+    // The stages of the run (UninstallDialogStages.cpp).
     void showProgress(int percent);
     void showFinished();
     void showIncomplete();
@@ -88,15 +91,14 @@ private:
     void tryAgain();
     void focusStageTarget(HWND target);
     void showControlsOfStage();
+
+    // What screen readers are told (UninstallDialogAnnouncements.cpp).
+    void annotate();
+    void setAccessibleNames();
+    void setCloseButtonName();
+    void announceLiveRegion(HWND region, const std::wstring& name);
     void announceProgress();
-    void drawBarFocusMark(Gdiplus::Graphics& graphics, const RECT& client);
-    void renderBackgroundLayer(const RECT& client, bool finished);
     std::wstring progressAnnouncement() const;
-    bool isFinished() const;
-    void paintContent(Gdiplus::Graphics& graphics, const RECT& client);
-    // The progress dialog paints no caption strip.
-    void closeFromCaption() {}
-    void applyLook();
 
     std::shared_ptr<webinstaller::Label> percentLabel;
     std::shared_ptr<webinstaller::Label> statusLabel;
@@ -105,30 +107,10 @@ private:
     std::shared_ptr<webinstaller::Button> tryAgainButton;
     std::shared_ptr<webinstaller::Button> closeButton;
     std::shared_ptr<webinstaller::ProgressBar> progressBar;
-    std::shared_ptr<Gdiplus::Bitmap> progressGlow;
-    std::shared_ptr<Gdiplus::Bitmap> finishedGlow;
-    std::shared_ptr<Gdiplus::Image> progressImage;
-    std::shared_ptr<Gdiplus::Image> finishedImage;
     std::unique_ptr<ScreenReaderHelper> screenReader;
-    // Glow, artwork and title change only with the size, the look, the DPI and the end of the
-    // run: they are drawn once into this layer, which every paint copies. Null when stale.
-    std::unique_ptr<Gdiplus::Bitmap> backgroundLayer;
-    bool backgroundLayerFinished = false;
-    FontSizes fontSizes{};
-    // Scaled for the current DPI.
-    POINT titleOrigin{};
-    RECT dialogRect{};
-    LabelPlacement statusRect{};
-    LabelPlacement percentRect{};
-    RECT progressRect{};
-    int incompleteTextsBottom = 0;
-    int detailsGap = 0;
-    RECT focusMarkRect{};  // around the bar, a gap away from it
-    int focusMarkWidth = 2;
-    RECT imageRect{};
-    RECT artworkRect{};  // where the illustration is drawn now: the image's place or less
-    int smallestArtwork = 48;
-    int artworkGap = 8;
+    UninstallBackdrop backdrop;
+    UninstallLayout layout{};  // for the current DPI
+    RECT artworkRect{};  // where the illustration is drawn now: the layout's place or less
     std::wstring titleText;
     Stage stage = Stage::Running;
     std::function<void()> tryAgainAction;

@@ -1,6 +1,7 @@
 #include "webinstaller/AccPropService.h"
 
 #include "common/ScopedHandles.h"
+#include "webinstaller/ComApartment.h"
 
 #include <oleacc.h>
 
@@ -50,6 +51,7 @@ std::unique_ptr<IAccPropService> createAccPropService() {
 }
 
 std::unique_ptr<IAccPropService> createSystemAccPropService() {
+    ComApartment::ensureStarted();
     common::ComPtr<IAccPropServices> service;
     const HRESULT hr = CoCreateInstance(accPropServicesClassId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
                                         accPropServicesInterfaceId, service.putVoid());

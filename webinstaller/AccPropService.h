@@ -21,7 +21,8 @@ public:
                                    int count) = 0;
 };
 
-// The system's service; null when it cannot be created. COM must be initialised on the thread.
+// The system's service; null when it cannot be created. Starts the UI thread's COM when the
+// program has one (ComApartment); elsewhere COM must be initialised on the thread.
 std::unique_ptr<IAccPropService> createSystemAccPropService();
 
 // The service the screen-reader helpers of the dialogs use: the system's, unless another source

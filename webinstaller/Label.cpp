@@ -84,6 +84,10 @@ void Label::setText(const std::wstring& newText, const std::vector<LinkSpec>& ne
 }
 
 void Label::setTextColor(ArgbColor color) {
+    // A dialog gives its look to labels just made in the same colours: nothing to lay out again.
+    if (color == textColor) {
+        return;
+    }
     textColor = color;
     textBrush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(textColor));
     // The text already holds the links' masked texts, so the last placement is laid out again.

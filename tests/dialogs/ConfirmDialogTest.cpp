@@ -21,11 +21,7 @@ ConfirmDialogParams msiParams() {
     return {text("UninstallConfirmContentMSI"), text("OpenControlPanelButtonText"), false};
 }
 
-std::wstring windowText(HWND window) {
-    wchar_t buffer[1024] = {};
-    GetWindowTextW(window, buffer, 1024);
-    return buffer;
-}
+using dialogtest::windowText;
 
 POINT centreOf(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 

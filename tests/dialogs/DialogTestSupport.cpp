@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <utility>
 
 namespace dialogtest {
@@ -220,6 +221,21 @@ void ModalScript::tick() {
     }
 }
 
+void ProgressDialogTest::SetUp() {
+    ensureUiEnvironment();
+    dialog = std::make_shared<UninstallDialog>();
+}
+
+INT_PTR ProgressDialogTest::run(std::vector<ModalScript::Step> steps) {
+    ModalScript script([this] { return dialog->hwnd(); }, std::move(steps));
+    return dialog->DoModal(nullptr);
+}
+
+void ProgressDialogTest::reportFromWorker(std::function<void(UninstallDialog&)> reports) {
+    std::thread worker([this, reports] { reports(*dialog); });
+    worker.join();
+}
+
 namespace {
 WinEventRecorder* runningRecorder = nullptr;
 }  // namespace
@@ -241,14 +257,28 @@ WinEventRecorder::~WinEventRecorder() {
 void CALLBACK WinEventRecorder::onEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG, DWORD,
                                         DWORD) {
     if (runningRecorder != nullptr) {
-        std::wstring name;
-        if (window != nullptr) {
-            name.resize(static_cast<size_t>(GetWindowTextLengthW(window)) + 1);
-            name.resize(static_cast<size_t>(GetWindowTextW(window, name.data(), static_cast<int>(name.size()))));
-        }
-        runningRecorder->recorded.push_back(Event{event, window, objectId, std::move(name)});
+        runningRecorder->recorded.push_back(
+            Event{event, window, objectId, window != nullptr ? windowText(window) : std::wstring()});
     }
 }
+
+std::vector<WinEventRecorder::Event> LiveRegionRecorder::announcements() const {
+    std::vector<WinEventRecorder::Event> announced;
+    for (const WinEventRecorder::Event& event : recorder.events()) {
+        if (event.objectId == OBJID_CLIENT) {
+            announced.push_back(event);
+        }
+    }
+    return announced;
+}
+
+std::wstring windowText(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool isVisible(HWND window) { return IsWindowVisible(window) != FALSE; }
 
 std::vector<HWND> WinEventRecorder::windowsOf(DWORD event) const {
     std::vector<HWND> windows;

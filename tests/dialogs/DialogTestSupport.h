@@ -1,10 +1,14 @@
 #pragma once
 
 // What the dialog tests share: a running UI environment, a script that drives a modal dialog
-// from inside its own message loop, simulated keys and mouse, and screen captures.
+// from inside its own message loop, a progress dialog with a worker's reports, simulated keys
+// and mouse, the WinEvents a screen reader receives, and screen captures.
+
+#include "dialogs/UninstallDialog.h"
 
 #include <windows.h>
 #include <gdiplus.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -44,6 +48,18 @@ private:
     UINT_PTR timer = 0;
 };
 
+// A progress dialog, shown by `run` while the script's steps drive it.
+class ProgressDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    INT_PTR run(std::vector<ModalScript::Step> steps);
+    // Reports from a worker thread, as the controller does.
+    void reportFromWorker(std::function<void(UninstallDialog&)> reports);
+
+    std::shared_ptr<UninstallDialog> dialog;
+};
+
 // The WinEvents from `first` to `last` raised for this thread's windows, as a screen reader's
 // hook receives them. They arrive through the message queue, so a script step sees those of
 // the steps before it.
@@ -72,6 +88,20 @@ private:
     HWINEVENTHOOK hook = nullptr;
     std::vector<Event> recorded;
 };
+
+// The live regions' announcements, in the order a screen reader hears them: each event's window
+// and the name it had when the hook received the event.
+class LiveRegionRecorder {
+public:
+    std::vector<WinEventRecorder::Event> announcements() const;
+
+private:
+    WinEventRecorder recorder{EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED};
+};
+
+// A window's text: what a screen reader reads as the name of our self-drawn controls.
+std::wstring windowText(HWND window);
+bool isVisible(HWND window);
 
 // A key pressed and released on the window that has the focus, as the keyboard would deliver it.
 void pressKey(WPARAM key);

@@ -34,11 +34,7 @@ constexpr LONG politeSetting = 1;
 constexpr LONG assertiveSetting = 2;
 constexpr COLORREF focusMarkColor = RGB(0x64, 0xB4, 0xFA);
 
-std::wstring windowText(HWND window) {
-    wchar_t buffer[1024] = {};
-    GetWindowTextW(window, buffer, 1024);
-    return buffer;
-}
+using dialogtest::windowText;
 
 // The names a screen reader reads for the dialog's shown labels.
 std::vector<std::wstring> labelNames(HWND dialog) {

@@ -20,11 +20,7 @@ using dialogtest::ModalScript;
 
 std::wstring text(const char* key) { return LocalizationEngine::instance().getString(key); }
 
-std::wstring windowText(HWND window) {
-    wchar_t buffer[1024] = {};
-    GetWindowTextW(window, buffer, 1024);
-    return buffer;
-}
+using dialogtest::windowText;
 
 // The horizontal extent of the pixels in `band` that `isInk` accepts; {-1, -1} when none.
 template <typename Predicate>

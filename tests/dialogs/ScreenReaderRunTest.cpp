@@ -37,11 +37,7 @@ constexpr GUID defaultActionProperty = {0x180c072b, 0xc27f, 0x43c7, {0x99, 0x22,
 
 std::wstring text(const char* key) { return LocalizationEngine::instance().getString(key); }
 
-std::wstring windowText(HWND window) {
-    wchar_t buffer[1024] = {};
-    GetWindowTextW(window, buffer, 1024);
-    return buffer;
-}
+using dialogtest::windowText;
 
 // A focused control read as its dialog appears, at its place in the WinEvent log.
 struct Appearance {

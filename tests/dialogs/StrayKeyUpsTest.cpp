@@ -19,11 +19,7 @@ namespace {
 using dialogtest::ModalScript;
 using Step = ModalScript::Step;
 
-std::wstring windowText(HWND window) {
-    wchar_t buffer[1024] = {};
-    GetWindowTextW(window, buffer, 1024);
-    return buffer;
-}
+using dialogtest::windowText;
 
 void sendKey(WORD key, DWORD flags) {
     INPUT input{};

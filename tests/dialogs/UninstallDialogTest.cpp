@@ -17,13 +17,8 @@ constexpr COLORREF percentageColor = RGB(0x64, 0xB4, 0xFA);
 constexpr COLORREF barFill = RGB(100, 180, 250);
 constexpr COLORREF barTrack = RGB(143, 143, 143);
 
-std::wstring windowText(HWND window) {
-    wchar_t buffer[1024] = {};
-    GetWindowTextW(window, buffer, 1024);
-    return buffer;
-}
-
-bool isVisible(HWND window) { return IsWindowVisible(window) != FALSE; }
+using dialogtest::windowText;
+using dialogtest::isVisible;
 
 // A point of the 400 x 354 glow picture, where it lands on the stretched client area.
 POINT glowPoint(HWND dialog, int x, int y) {
@@ -31,24 +26,8 @@ POINT glowPoint(HWND dialog, int x, int y) {
     return POINT{MulDiv(x, client.right, 400), MulDiv(y, client.bottom, 354)};
 }
 
-class UninstallDialogTest : public ::testing::Test {
+class UninstallDialogTest : public dialogtest::ProgressDialogTest {
 protected:
-    void SetUp() override {
-        dialogtest::ensureUiEnvironment();
-        dialog = std::make_shared<UninstallDialog>();
-    }
-
-    INT_PTR run(std::vector<Step> steps) {
-        ModalScript script([this] { return dialog->hwnd(); }, std::move(steps));
-        return dialog->DoModal(nullptr);
-    }
-
-    // Reports from a worker thread, as the controller does.
-    void reportFromWorker(std::function<void(UninstallDialog&)> reports) {
-        std::thread worker([this, reports] { reports(*dialog); });
-        worker.join();
-    }
-
     bool isFinished() const { return isVisible(dialog->doneButtonWindow()); }
 
     // The steps that finish the uninstall and close the dialog as a user would.
@@ -62,7 +41,6 @@ protected:
         return first;
     }
 
-    std::shared_ptr<UninstallDialog> dialog;
 };
 
 TEST_F(UninstallDialogTest, RunsWithTheBarFocusedAndTheBlueLook) {
@@ -308,26 +286,8 @@ TEST_F(UninstallDialogTest, SpaceOnTheBarNamesItAfterTheCurrentProgress) {
     EXPECT_EQ(result, IDOK);
 }
 
-struct LiveRegionEvent {
-    HWND window;
-    std::wstring name;
-};
-
-std::vector<LiveRegionEvent> liveRegionEvents;
-
-void CALLBACK recordLiveRegionChange(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG childId, DWORD,
-                                     DWORD) {
-    if (event == EVENT_OBJECT_LIVEREGIONCHANGED && objectId == OBJID_CLIENT && childId == CHILDID_SELF) {
-        liveRegionEvents.push_back(LiveRegionEvent{window, windowText(window)});
-    }
-}
-
 TEST_F(UninstallDialogTest, AnnouncesEachProgressStepAndTheEndOnceAsLiveRegions) {
-    liveRegionEvents.clear();
-    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
-                                               &recordLiveRegionChange, GetCurrentProcessId(), GetCurrentThreadId(),
-                                               WINEVENT_OUTOFCONTEXT);
-    ASSERT_NE(hook, nullptr);
+    const dialogtest::LiveRegionRecorder liveRegions;
     HWND statusWindow = nullptr;
     const INT_PTR result = run({
         [this] {
@@ -354,7 +314,7 @@ TEST_F(UninstallDialogTest, AnnouncesEachProgressStepAndTheEndOnceAsLiveRegions)
         },
         [] { dialogtest::pressKey(VK_ESCAPE); },
     });
-    UnhookWinEvent(hook);
+    const std::vector<dialogtest::WinEventRecorder::Event> liveRegionEvents = liveRegions.announcements();
     EXPECT_EQ(result, IDOK);
 
     const std::vector<std::pair<std::wstring, bool>> expected = {

@@ -14,7 +14,6 @@
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -26,31 +25,14 @@ const wchar_t* const incompleteText = L"Talvo couldn't be fully uninstalled";
 const wchar_t* const incompleteDetails = L"Close Talvo and any program that uses its files, and then try again.";
 constexpr COLORREF percentageColor = RGB(0x64, 0xB4, 0xFA);
 
-std::wstring windowText(HWND window) {
-    wchar_t buffer[1024] = {};
-    GetWindowTextW(window, buffer, 1024);
-    return buffer;
-}
+using dialogtest::windowText;
+using dialogtest::isVisible;
 
-bool isVisible(HWND window) { return IsWindowVisible(window) != FALSE; }
-
-class UninstallIncompleteTest : public ::testing::Test {
+class UninstallIncompleteTest : public dialogtest::ProgressDialogTest {
 protected:
     void SetUp() override {
-        dialogtest::ensureUiEnvironment();
-        dialog = std::make_shared<UninstallDialog>();
+        ProgressDialogTest::SetUp();
         dialog->setTryAgainAction([this] { ++tryAgainCount; });
-    }
-
-    INT_PTR run(std::vector<Step> steps) {
-        ModalScript script([this] { return dialog->hwnd(); }, std::move(steps));
-        return dialog->DoModal(nullptr);
-    }
-
-    // Reports from a worker thread, as the controller does.
-    void reportFromWorker(std::function<void(UninstallDialog&)> reports) {
-        std::thread worker([this, reports] { reports(*dialog); });
-        worker.join();
     }
 
     void endIncomplete() {
@@ -62,7 +44,6 @@ protected:
 
     bool isIncomplete() const { return isVisible(dialog->tryAgainButtonWindow()); }
 
-    std::shared_ptr<UninstallDialog> dialog;
     int tryAgainCount = 0;
 };
 
@@ -270,28 +251,10 @@ TEST_F(UninstallIncompleteTest, AnEarlyIncompleteEndingIsShownWhenTheWindowAppea
     EXPECT_EQ(result, IDCANCEL);
 }
 
-struct LiveRegionEvent {
-    HWND window;
-    std::wstring name;
-};
-
-std::vector<LiveRegionEvent> liveRegionEvents;
-
-void CALLBACK recordLiveRegionChange(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG childId, DWORD,
-                                     DWORD) {
-    if (event == EVENT_OBJECT_LIVEREGIONCHANGED && objectId == OBJID_CLIENT && childId == CHILDID_SELF) {
-        liveRegionEvents.push_back(LiveRegionEvent{window, windowText(window)});
-    }
-}
-
 // The status line is the assertive live region: the ending is read at once, with what to do,
 // and so is the new start after Try again.
 TEST_F(UninstallIncompleteTest, AnnouncesTheEndingWithWhatToDoAndTheNewStart) {
-    liveRegionEvents.clear();
-    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
-                                               &recordLiveRegionChange, GetCurrentProcessId(), GetCurrentThreadId(),
-                                               WINEVENT_OUTOFCONTEXT);
-    ASSERT_NE(hook, nullptr);
+    const dialogtest::LiveRegionRecorder liveRegions;
     const INT_PTR result = run({
         [this] {
             reportFromWorker([](UninstallDialog& view) {
@@ -305,7 +268,7 @@ TEST_F(UninstallIncompleteTest, AnnouncesTheEndingWithWhatToDoAndTheNewStart) {
         [this] { reportFromWorker([](UninstallDialog& view) { view.postFinished(); }); },
         [] { dialogtest::pressKey(VK_ESCAPE); },
     });
-    UnhookWinEvent(hook);
+    const std::vector<dialogtest::WinEventRecorder::Event> liveRegionEvents = liveRegions.announcements();
     EXPECT_EQ(result, IDOK);
 
     const std::wstring ending = std::wstring(incompleteText) + L"," + incompleteDetails;

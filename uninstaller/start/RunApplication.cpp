@@ -19,9 +19,9 @@
 #include "uninstaller/run/ProgramOptions.h"
 #include "uninstaller/start/LastChanceHandler.h"
 #include "uninstaller/start/OptionsHelp.h"
+#include "webinstaller/ComApartment.h"
 
 #include <windows.h>
-#include <objbase.h>
 #include <shellapi.h>
 
 CommandLine buildCommandLine(const std::wstring& rawCommandLine) {
@@ -120,10 +120,13 @@ int runApplication(const std::shared_ptr<uninstaller::UninstallController>& cont
 
 int runProgramWith(const std::shared_ptr<uninstaller::UninstallController>& controller,
                    const std::wstring& rawCommandLine) {
-    CoInitialize(nullptr);
-    const CommandLine commandLine = buildCommandLine(rawCommandLine);
-    const int exitCode = runApplication(controller, commandLine);
-    CoUninitialize();
+    // COM starts when the dialogs first need it, after their first paint.
+    int exitCode = 0;
+    {
+        const ComApartment com;
+        const CommandLine commandLine = buildCommandLine(rawCommandLine);
+        exitCode = runApplication(controller, commandLine);
+    }
     // The worker is joined here, on the UI thread, so the last release never waits on itself.
     controller->joinWorker();
     flushLogsAtExit();

@@ -15,7 +15,8 @@ class UninstallController;
 // DLLs to System32.
 void prepareSafeDllSearch();
 
-// Everything after the DLL set-up: COM, the command line, the controller and the run.
+// Everything after the DLL set-up: the UI thread's COM (started when first needed), the command
+// line, the controller and the run.
 // Returns the process's exit code.
 int runProgram(const std::wstring& rawCommandLine);
 
