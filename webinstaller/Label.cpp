@@ -8,6 +8,8 @@
 #include "webinstaller/ReadingDirection.h"
 #include "webinstaller/RightToLeftLine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cwctype>
 #include <optional>
 #include <utility>
@@ -74,12 +76,17 @@ LRESULT Label::onCreate(UINT, WPARAM, LPARAM, bool&) {
 LRESULT Label::onEraseBackground(UINT, WPARAM wParam, LPARAM, bool&) { return wParam != 0; }
 
 void Label::setText(const std::wstring& newText, const std::vector<LinkSpec>& newLinkSpecs) {
+    const int previousInkWidth = inkWidth;
+    const int previousHeight = height;
     text = newText;
     linkSpecs = newLinkSpecs;
     layOut(replaceLinkPlaceholders());
     setAccessibleName(hwnd(), shownText);
     InvalidateRect(hwnd(), nullptr, TRUE);
-    const RECT inParent{x, y, x + width, y + height};
+    // Only where the old or the new text is drawn: lines start at the label's start, and in a
+    // mirrored parent its logical coordinates are mirrored as the label's place is. A short
+    // text such as a percentage then repaints a little of the dialog, not its width.
+    const RECT inParent{x, y, x + std::max(previousInkWidth, inkWidth), y + std::max(previousHeight, height)};
     InvalidateRect(parent, &inParent, TRUE);
 }
 
@@ -122,6 +129,7 @@ void Label::layOut(const std::vector<PlacedLink>& placedLinks) {
         // Nothing to draw: no bitmap, and no drawing surface that could refuse anti-aliasing.
         lines.clear();
         height = 0;
+        inkWidth = 0;
         bitmap.reset();
         return;
     }
@@ -146,11 +154,18 @@ void Label::layOut(const std::vector<PlacedLink>& placedLinks) {
     if (rightToLeft) {
         rightToLeftMeasure.emplace(*font);
     }
-    lines = breakLines(text, width, [&](const std::wstring& candidate) {
+    const auto measure = [&](const std::wstring& candidate) {
         return rightToLeft ? rightToLeftMeasure->width(candidate)
                            : textWidthFromStart(measuring, candidate, *font, false, measureFormat);
-    });
+    };
+    lines = breakLines(text, width, measure);
     height = lineHeight * static_cast<int>(lines.size());
+    float widestLine = 0.0f;
+    for (const std::wstring& line : lines) {
+        widestLine = std::max(widestLine, measure(line));
+    }
+    // Glyphs may reach a little past their advance; half a line's height covers them.
+    inkWidth = std::min(width, static_cast<int>(std::ceil(widestLine)) + lineHeight / 2);
 
     if (rightToLeft && placedLinks.empty()) {
         // All lines in one pass of GDI's text output, with one surface and one font.

@@ -84,6 +84,7 @@ private:
     int fontSize;
     int windowHeight;
     int lineHeight = 0;
+    int inkWidth = 0;  // from the start, how far the widest line is drawn
     std::vector<std::wstring> lines;
 };
 
