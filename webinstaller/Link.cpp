@@ -1,6 +1,7 @@
 #include "webinstaller/Link.h"
 
 #include "logging/Log.h"
+#include "webinstaller/ComApartment.h"
 #include "webinstaller/DialogLook.h"
 
 #include <shellapi.h>
@@ -76,6 +77,8 @@ void Link::renderOnce(const Gdiplus::Graphics& measuring) {
 void Link::open() {
     pressed = false;
     invalidate();
+    // The shell's execution may hand the link to COM objects.
+    ComApartment::ensureStarted();
     const HINSTANCE result = ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_HIDE);
     if (reinterpret_cast<INT_PTR>(result) <= 32) {
         LOG_ERROR("Failed to open the error wiki link!");

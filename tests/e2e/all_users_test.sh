@@ -95,3 +95,37 @@ check "signed out: the exit code is 0" exit_code_is 0
 check "signed out: Carol's folders are gone" carol_folders_gone
 check "signed out: no hive of the run stays loaded" no_temporary_hive_loaded
 check "signed out: one line for Carol's profile" log_has '<Info> .*Profile S-1-5-21-1-2-3-1002 \(C:.users.carol\): removed$'
+
+# A file held open in one profile: 1603, that profile's line says so and the log names the
+# file, and the other profile is clean all the same.
+DAVE_LOCAL="$WINEPREFIX/drive_c/users/dave/AppData/Local"
+ERIN_LOCAL="$WINEPREFIX/drive_c/users/erin/AppData/Local"
+check "Dave's signed-out profile is planted" plant_profile 'S-1-5-21-1-2-3-1003' 'C:\users\dave' 1 0
+check "Erin's signed-out profile is planted" plant_profile 'S-1-5-21-1-2-3-1004' 'C:\users\erin' 1 0
+check "a helper holds a file in Dave's profile" \
+    hold_file_open 'C:\users\dave\AppData\Local\BrantTalvoLauncher\sub\file.txt'
+run_quiet "$DEPLOY/TalvoUninstaller.exe" "/allusers"
+check "held file: the exit code is 1603" exit_code_is 1603
+check "held file: the log names the held file" log_has '<Warn> .*Left behind: .*\\users\\dave\\AppData\\Local\\BrantTalvoLauncher\\sub\\file\.txt$'
+check "held file: Dave's line says items were left" \
+    log_has '<Info> .*Profile S-1-5-21-1-2-3-1003 \(C:.users.dave\): items left behind$'
+check "held file: Erin's profile is clean" \
+    log_has '<Info> .*Profile S-1-5-21-1-2-3-1004 \(C:.users.erin\): removed$'
+check "held file: Erin's folders are gone" bash -c '! ls "$1"/BrantEmber "$1"/BrantTalvoLauncher >/dev/null 2>&1' _ "$ERIN_LOCAL"
+release_file
+
+# A user who made their Programs folder a link to a folder outside their profile: nothing
+# there is touched, and the item is named as left.
+FRANK_LOCAL="$WINEPREFIX/drive_c/users/frank/AppData/Local"
+OUTSIDE="$WINEPREFIX/drive_c/Outside"
+check "Frank's signed-out profile is planted" plant_profile 'S-1-5-21-1-2-3-1005' 'C:\users\frank' 1 0
+mkdir -p "$OUTSIDE/Brant Ember"
+echo "canary" >"$OUTSIDE/Brant Ember/canary.txt"
+rm -rf "$FRANK_LOCAL/Programs"
+ln -s "$OUTSIDE" "$FRANK_LOCAL/Programs"
+run_quiet "$DEPLOY/TalvoUninstaller.exe" "/allusers"
+check "link on the way: the folder it leads to is untouched" test -e "$OUTSIDE/Brant Ember/canary.txt"
+check "link on the way: the link itself stays" test -L "$FRANK_LOCAL/Programs"
+check "link on the way: a Warn line names it" log_has '<Warn> .*users\\frank\\AppData\\Local\\Programs'
+check "link on the way: Frank's other folders are gone" bash -c '! ls "$1"/BrantEmber >/dev/null 2>&1' _ "$FRANK_LOCAL"
+check "link on the way: the exit code is 1603" exit_code_is 1603

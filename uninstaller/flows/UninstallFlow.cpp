@@ -10,6 +10,7 @@
 #include "uninstaller/product/InstallationDiscovery.h"
 #include "uninstaller/removal/ProductRemnants.h"
 #include "uninstaller/run/FlowMutex.h"
+#include "webinstaller/ComApartment.h"
 #include "webinstaller/UiEnvironment.h"
 
 #include <windows.h>
@@ -72,6 +73,9 @@ void openControlPanelPrograms() {
         return;
     }
     const std::wstring control = joinStrings({systemFolder, L"control"}, L"\\");
+    // The shell's execution may hand the start to COM objects; COM is otherwise started only by
+    // the dialogs' screen-reader annotations.
+    ComApartment::ensureStarted();
     ShellExecuteW(nullptr, L"open", control.c_str(), L"appwiz.cpl", nullptr, SW_SHOW);
 }
 
