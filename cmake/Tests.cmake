@@ -20,6 +20,8 @@ set(TALVO_TEST_ENVIRONMENT
 # them side by side. The longest start first: cmake/TestCosts.txt holds each entry's seconds
 # from a recorded run; an entry not listed yet counts as a long one.
 set(TALVO_ISOLATED bash ${CMAKE_SOURCE_DIR}/scripts/run-isolated.sh)
+# GoogleTest programs drive their own windows: run-isolated.sh keeps them away from a window manager.
+set(TALVO_UNMANAGED ${CMAKE_COMMAND} -E env TALVO_UNMANAGED_WINDOWS=1)
 file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/TestCosts.txt test_cost_lines REGEX "^[A-Za-z0-9_]+ [0-9]+$")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/TestCosts.txt)
 function(talvo_set_test_properties name)
@@ -63,7 +65,7 @@ foreach(folder IN LISTS test_folders)
             list(GET fields 0 split_name)
             list(GET fields 1 split_filter)
             list(GET fields 2 split_setting)
-            add_test(NAME ${folder}_${split_name} COMMAND ${TALVO_ISOLATED} ${folder}_${split_name}
+            add_test(NAME ${folder}_${split_name} COMMAND ${TALVO_UNMANAGED} ${TALVO_ISOLATED} ${folder}_${split_name}
                 ${CMAKE_COMMAND} -E env ${split_setting}
                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${test_target}> --gtest_color=no
                 --gtest_filter=${split_filter})
@@ -78,7 +80,7 @@ foreach(folder IN LISTS test_folders)
             list(JOIN suite_filter ":" excluded)
             list(APPEND suite_arguments --gtest_filter=-${excluded})
         endif()
-        add_test(NAME ${folder} COMMAND ${TALVO_ISOLATED} ${folder}
+        add_test(NAME ${folder} COMMAND ${TALVO_UNMANAGED} ${TALVO_ISOLATED} ${folder}
             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${test_target}> ${suite_arguments})
         talvo_set_test_properties(${folder})
     endif()

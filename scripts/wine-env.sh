@@ -77,12 +77,6 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     # There is no window manager to draw frames: Wine maps whole windows, frames and our own
     # caption strips included, instead of leaving the frame to a window manager.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 || true
-    # Nor one to withdraw a window that is hidden: Wine waits up to a second for it each time a
-    # window it leaves to a window manager is hidden, and every dialog that closes is. On our own
-    # display, with no window manager, Wine keeps the windows to itself.
-    if [ -z "${TALVO_USE_DISPLAY:-}" ]; then
-        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
-    fi
     # Like Windows' own Segoe UI, the stand-in links to fonts of the scripts it lacks: Thai, then
     # Chinese, Japanese and Korean. Wine looks links up by the chosen face's full name, so the
     # bold and the other weights need their own entries.
