@@ -7,6 +7,7 @@
 #include "common/StringUtils.h"
 #include "logging/RootLogger.h"
 #include "tests/support/CapturingLogger.h"
+#include "tests/uninstaller/flows/FlowLogLines.h"
 #include "tests/support/EngineTestHelpers.h"
 #include "tests/support/ScratchUserTest.h"
 #include "tests/support/UnixLinks.h"
@@ -35,14 +36,7 @@ const wchar_t* const kBobSid = L"S-1-5-21-1-2-3-1001";
 const wchar_t* const kCarolSid = L"S-1-5-21-1-2-3-1002";
 const size_t kPlantedItemCount = 5 + 1 + 6 + 5 + 2;  // keys, Run value, protocol handlers, folders, shortcuts
 
-std::shared_ptr<testing_support::CapturingLogger> flowLines() {
-    static const auto sink = [] {
-        auto created = std::make_shared<testing_support::CapturingLogger>();
-        ember::addLogger(created, "");
-        return created;
-    }();
-    return sink;
-}
+using flow_testing::flowLines;
 
 // Another user as the ProfileList, their hive and their profile folder show them.
 struct PlantedUser {

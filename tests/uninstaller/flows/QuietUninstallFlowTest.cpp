@@ -2,6 +2,7 @@
 #include "common/StringUtils.h"
 #include "logging/RootLogger.h"
 #include "tests/support/CapturingLogger.h"
+#include "tests/uninstaller/flows/FlowLogLines.h"
 #include "tests/support/EngineTestHelpers.h"
 #include "tests/support/ScratchUserTest.h"
 #include "uninstaller/flows/QuietUninstallFlow.h"
@@ -28,15 +29,7 @@ const wchar_t* const kExeEntryKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersi
 const wchar_t* const kUserUpgradeCode =
     L"SOFTWARE\\Microsoft\\Installer\\UpgradeCodes\\3A5C7E9B1D2F4A6C8E0B2D4F6A8C0E1B";
 
-// Only the lines of the quiet flow and of what it calls are kept.
-std::shared_ptr<testing_support::CapturingLogger> flowLines() {
-    static const auto sink = [] {
-        auto created = std::make_shared<testing_support::CapturingLogger>();
-        ember::addLogger(created, "");
-        return created;
-    }();
-    return sink;
-}
+using flow_testing::flowLines;
 
 class QuietUninstallFlow : public engine_testing::ScratchUserTest {
 protected:
